@@ -1,0 +1,29 @@
+# quelt_module(<target> [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE regex])
+#
+# Builds every *.cpp of the current folder (but tests, fuzzers, benchmarks and
+# main.cpp) into the static library <target>, and every *_test.cpp into one
+# GoogleTest binary <target>_test registered with CTest. Files are globbed so
+# that adding one to a folder needs no edit here.
+function(quelt_module target)
+  cmake_parse_arguments(Q "" "EXCLUDE" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$|/main\\.cpp$")
+  if(Q_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${Q_EXCLUDE}")
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${Q_DEPS})
+
+  if(QUELT_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(tests)
+      add_executable(${target}_test ${tests})
+      target_link_libraries(${target}_test PRIVATE ${target} ${Q_TEST_DEPS} GTest::gmock_main)
+      target_compile_definitions(${target}_test PRIVATE
+        QUELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUELT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+      gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${target};${Q_TEST_LABELS}")
+    endif()
+  endif()
+endfunction()
