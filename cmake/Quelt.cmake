@@ -26,4 +26,16 @@ function(quelt_module target)
         PROPERTIES LABELS "${target};${Q_TEST_LABELS}")
     endif()
   endif()
+
+  # Every *_bench.cpp makes one Google Benchmark binary <target>_bench.
+  if(QUELT_BENCH)
+    file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+    if(benches)
+      find_package(benchmark REQUIRED)
+      add_executable(${target}_bench ${benches})
+      target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark_main)
+      target_compile_definitions(${target}_bench PRIVATE
+        QUELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUELT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endif()
+  endif()
 endfunction()
