@@ -87,7 +87,9 @@ bool IsNumeric(const Variant& v);
 bool IsDate(const Variant& v);
 
 // Val: reads the leading number of a text with "." as the decimal sign,
-// skipping blanks, tabs and line feeds; "&H"/"&O" prefixes; "" -> 0. Never raises.
+// skipping blanks, tabs and line feeds (also inside the number: "1 2" is 12);
+// "&H"/"&O" prefixes; "" -> 0. Never raises for what a text holds, except 6
+// when an exponent takes the number past the double's range ("1E400").
 double Val(const std::string& s);
 
 // Int and Fix.
