@@ -301,7 +301,8 @@ bool ParseDateText(std::string_view text, Date* out) {
     } else if (IsLetter(c)) {
       if (count == 16) return false;
       size_t start = i;
-      while (i < n && IsLetter(text[i])) ++i;
+      // Hyphenated words are one word ("quinta-feira").
+      while (i < n && (IsLetter(text[i]) || (text[i] == '-' && i + 1 < n && IsLetter(text[i + 1])))) ++i;
       toks[count++] = Token{false, 0, 0, text.substr(start, i - start), sep};
       sep = 0;
     } else if (c == ' ' || c == '\t' || c == ',') {
