@@ -12,8 +12,10 @@ struct Date {
   constexpr auto operator<=>(const Date&) const = default;
 
   // DateSerial + TimeSerial. Month and day out of their range roll over as in
-  // DateSerial (month 13 is January of the next year). Raises 5 outside the
-  // years 100..9999.
+  // DateSerial (month 13 is January of the next year; years 0..29 are
+  // 2000..2029 and 30..99 are 1930..1999); time parts roll over into the day.
+  // Before day 0 the serial keeps the time counting forward from the day
+  // (1899-12-29 06:00 is -1.25). Raises 5 outside the years 100..9999.
   static Date FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
   int Year() const;
@@ -22,6 +24,7 @@ struct Date {
   int Hour() const;
   int Minute() const;
   int Second() const;
+  // The parts read the time rounded to the nearest second (see datetime.h).
   int Weekday() const;  // 1 = Sunday ... 7 = Saturday (vbSunday first)
   Date DateOnly() const;  // DateValue: the time dropped
 };

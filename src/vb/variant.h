@@ -68,17 +68,22 @@ class Variant {
 
 // Conversions with the runtime's rules and error numbers:
 //   Null -> 94; a text that is not a number -> 13; out of range -> 6.
-//   Text is read with the regional settings (Brazilian: "1.234,5").
-//   Empty reads as 0 / "" / False.
-int16_t CInt(const Variant& v);     // halves to even
-int32_t CLng(const Variant& v);     // halves to even
-double CDbl(const Variant& v);
+//   Text is read with the regional settings (Brazilian: "1.234,5"; see
+//   vb::ParseNumber in numeric.h for what a number text may hold); the
+//   Boolean words ("Verdadeiro"/"Falso", "True"/"False") read as -1 / 0.
+//   Empty reads as 0 / "" / False. True is -1.
+int16_t CInt(const Variant& v);     // halves to even (32767.5 -> 6)
+int32_t CLng(const Variant& v);     // halves to even (2.5 -> 2, 3.5 -> 4)
+double CDbl(const Variant& v);      // dates give their serial
 float CSng(const Variant& v);
-Currency CCur(const Variant& v);    // four decimals, halves to even
+Currency CCur(const Variant& v);    // four decimals, halves to even, on the 15-digit decimal value
 bool CBool(const Variant& v);       // numbers: non-zero; text: the Boolean words or a number
-uint8_t CByte(const Variant& v);
-Date CDate(const Variant& v);       // numbers are serials; text is read as a regional date
-std::string CStr(const Variant& v); // Null -> 94; Booleans give the language's words
+uint8_t CByte(const Variant& v);    // 0..255
+Date CDate(const Variant& v);       // numbers are serials (6 outside the years 100..9999);
+                                    // text is read as a regional date (13 when it is not one)
+std::string CStr(const Variant& v); // Null -> 94; Booleans give the language's words;
+                                    // numbers up to 15 digits with the regional decimal sign
+                                    // ("1234,5", "1E+15"); dates as vb::DateToText (format.h)
 
 // Nz-like helpers used where the system tests for Null itself.
 bool IsNull(const Variant& v);
