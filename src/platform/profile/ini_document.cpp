@@ -92,9 +92,8 @@ void IniDocument::Parse() {
     std::string_view value = TrimProfile(rest);
     l.nameBegin = static_cast<size_t>(name.data() - all.data());
     l.nameEnd = l.nameBegin + name.size();
-    // An all-blank value sits right after the "=", so a write puts the new
-    // value there and leaves the blanks of the line as they were.
-    l.valueBegin = value.empty() ? l.begin + eq + 1 : static_cast<size_t>(value.data() - all.data());
+    l.afterEquals = l.begin + eq + 1;
+    l.valueBegin = value.empty() ? l.afterEquals : static_cast<size_t>(value.data() - all.data());
     l.valueEnd = l.valueBegin + value.size();
     if (current) {
       current->keys.emplace(FoldAnsi(name), index);
@@ -136,8 +135,9 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     auto k = s->keys.find(FoldAnsi(key));
     if (k != s->keys.end()) {
       const Line& l = lines_[k->second];
-      // Trailing blanks after the old value go with it; the line end stays.
-      bytes_.replace(l.valueBegin, l.end - l.valueBegin, value);
+      // The blanks around the old value go with it, so that writing the same
+      // value twice leaves the same line.
+      bytes_.replace(l.afterEquals, l.end - l.afterEquals, value);
     } else {
       const Line& after = lines_[s->lastKeyLine];
       std::string add;

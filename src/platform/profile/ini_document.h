@@ -56,7 +56,9 @@ class IniDocument {
   // or the key is missing (an empty value is found and is empty).
   std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
 
-  // Writes a value: replaces it in place when the key exists, adds the key at
+  // Writes a value: replaces it in place when the key exists (the line keeps
+  // its name as spelled, with its blanks, and its line end; what follows the
+  // "=" becomes the value), adds the key at
   // the end of the section's keys when the section exists, and otherwise adds
   // the section at the end of the file. The value is stored as given; a reader
   // will see it trimmed and without surrounding quotes, as the platform does.
@@ -82,6 +84,7 @@ class IniDocument {
     size_t next = 0;         // first byte after the line end
     size_t nameBegin = 0, nameEnd = 0;    // key lines: the trimmed name
     size_t valueBegin = 0, valueEnd = 0;  // key lines: the trimmed value
+    size_t afterEquals = 0;               // key lines: the byte after the "="
   };
 
   void Parse();

@@ -201,8 +201,8 @@ TEST_F(ProfileTest, WriteReplacesInPlaceAndKeepsEveryOtherByte) {
     ASSERT_NE(p, std::string::npos) << from;
     expected.replace(p, from.size(), to);
   };
-  // The value goes where the old one was; the name, its blanks and the line end stay.
-  swap("  Impressora2  =   Caixa 2   \r\n", "  Impressora2  =   Balc\xE3o\r\n");
+  // The value follows the "="; the name as spelled, its blanks and the line end stay.
+  swap("  Impressora2  =   Caixa 2   \r\n", "  Impressora2  =Balc\xE3o\r\n");
   swap("Vazia=\r\n", "Vazia=agora\r\n");
   swap("Arredonda=1", "Arredonda=SIM");
   swap("Dupla=primeira", "Dupla=nova");  // the first of the duplicates, the one read
@@ -360,6 +360,19 @@ TEST(IniDocumentTest, KeysListsWhatFindReaches) {
   for (const auto& [s, k] : keys) duplicates += FoldAnsi(k) == "dupla";
   EXPECT_EQ(1u, duplicates);
   EXPECT_EQ(15u, keys.size());
+}
+
+TEST(IniDocumentTest, WritingTheSameValueAgainChangesNothing) {
+  // Values a reader sees trimmed or unquoted must still give the same line twice.
+  for (const char* v : {"x", " x", "x\t", "\"q\"", "", "  ", "\x0bI"}) {
+    SCOPED_TRACE(v);
+    IniDocument d("[S]\r\nk = old \r\nz=1\r\n");
+    ASSERT_TRUE(d.Set("S", "k", v));
+    const std::string once = d.Bytes();
+    ASSERT_TRUE(d.Set("s", "K", v));
+    EXPECT_EQ(once, d.Bytes());
+    EXPECT_EQ("[S]\r\nk =" + std::string(v) + "\r\nz=1\r\n", once);
+  }
 }
 
 }  // namespace
