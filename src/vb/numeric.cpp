@@ -92,7 +92,19 @@ double Round(double x, int decimals) {
   return neg ? -r : r;
 }
 
-bool ParseNumber(std::string_view t, double* out) {
+namespace {
+
+// What a number text holds, read by the regional rules: either a whole value
+// from "&H"/"&O" or the decimal digits in C form ("1234.5e-3") and a sign.
+struct NumberText {
+  bool negative = false;
+  bool radix = false;   // "&H"/"&O": `radixValue` holds it
+  double radixValue = 0;
+  char buf[400];
+  size_t len = 0;
+};
+
+bool ReadNumberText(std::string_view t, NumberText* r) {
   const RegionalSettings& rs = Regional();
   const std::string& sym = rs.currencySymbol;
   size_t i = 0, n = t.size();
@@ -113,7 +125,6 @@ bool ParseNumber(std::string_view t, double* out) {
   bool symbolSeen = takeSymbol();
   if (!signSeen && i < n && (t[i] == '-' || t[i] == '+')) { neg = t[i] == '-'; signSeen = true; ++i; skipBlanks(); }
 
-  double value = 0;
   if (i + 1 < n && t[i] == '&' && (t[i + 1] == 'H' || t[i + 1] == 'h' || t[i + 1] == 'O' || t[i + 1] == 'o')) {
     bool hex = t[i + 1] == 'H' || t[i + 1] == 'h';
     i += 2;
@@ -134,13 +145,12 @@ bool ParseNumber(std::string_view t, double* out) {
     }
     if (count == 0) return false;
     // Up to 16 bits the literal is an Integer, then a Long: &HFFFF is -1.
-    if (v <= 0xFFFF && (hex ? count <= 4 : v <= 0xFFFF)) value = static_cast<int16_t>(v);
-    else value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    r->radix = true;
+    if (v <= 0xFFFF && (hex ? count <= 4 : true)) r->radixValue = static_cast<int16_t>(v);
+    else r->radixValue = static_cast<int32_t>(static_cast<uint32_t>(v));
   } else {
-    char buf[400];
-    size_t len = 0;
     int digits = 0;
-    auto put = [&](char c) { if (len < sizeof buf - 1) buf[len++] = c; };
+    auto put = [&](char c) { if (r->len < sizeof r->buf - 1) r->buf[r->len++] = c; };
     while (i < n) {
       char c = t[i];
       if (IsDigit(c)) { put(c); ++digits; ++i; }
@@ -163,10 +173,6 @@ bool ParseNumber(std::string_view t, double* out) {
       while (j < n && IsDigit(t[j])) put(t[j++]);
       i = j;
     }
-    auto res = std::from_chars(buf, buf + len, value);
-    if (res.ec == std::errc::result_out_of_range) return false;
-    if (res.ec != std::errc()) return false;
-    if (!std::isfinite(value)) return false;
   }
   skipBlanks();
   if (!symbolSeen) symbolSeen = takeSymbol();
@@ -179,7 +185,75 @@ bool ParseNumber(std::string_view t, double* out) {
     skipBlanks();
   }
   if (i != n) return false;
-  *out = neg ? -value : value;
+  r->negative = neg;
+  return true;
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view t, double* out) {
+  NumberText r;
+  if (!ReadNumberText(t, &r)) return false;
+  double value = r.radixValue;
+  if (!r.radix) {
+    auto res = std::from_chars(r.buf, r.buf + r.len, value);
+    if (res.ec != std::errc() || !std::isfinite(value)) return false;
+  }
+  *out = r.negative ? -value : value;
+  return true;
+}
+
+bool ParseCurrencyText(std::string_view t, int64_t* scaled) {
+  NumberText r;
+  if (!ReadNumberText(t, &r)) return false;
+  if (r.radix) {
+    *scaled = static_cast<int64_t>(r.radixValue) * 10000 * (r.negative ? -1 : 1);
+    return true;
+  }
+  // The exact decimal digits and the power of ten of the last one.
+  std::string digits;
+  int64_t exp10 = 0;
+  size_t k = 0;
+  bool point = false;
+  for (; k < r.len && r.buf[k] != 'e'; ++k) {
+    if (r.buf[k] == '.') { point = true; continue; }
+    digits += r.buf[k];
+    if (point) --exp10;
+  }
+  if (k < r.len) {
+    int64_t e = 0;
+    std::from_chars(r.buf + k + 1 + (r.buf[k + 1] == '+'), r.buf + r.len, e);
+    if (e > 100000 || e < -100000) e = e > 0 ? 100000 : -100000;
+    exp10 += e;
+  }
+  size_t nz = digits.find_first_not_of('0');
+  if (nz == std::string::npos) { *scaled = 0; return true; }
+  digits.erase(0, nz);
+  int64_t shift = exp10 + 4;  // scale by 10^4
+  if (shift >= 0) {
+    if (static_cast<int64_t>(digits.size()) + shift > 19) Raise(kOverflow, {}, "CCur");
+    digits.append(static_cast<size_t>(shift), '0');
+  } else {
+    int64_t keep = static_cast<int64_t>(digits.size()) + shift;
+    if (keep < 0) { *scaled = 0; return true; }
+    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    char first = digits[static_cast<size_t>(keep)];
+    bool rest = digits.find_first_not_of('0', static_cast<size_t>(keep) + 1) != std::string::npos;
+    bool odd = !kept.empty() && ((kept.back() - '0') & 1);
+    if (first > '5' || (first == '5' && (rest || odd))) {
+      int i = static_cast<int>(kept.size()) - 1;
+      while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+      if (i >= 0) ++kept[i];
+      else kept.insert(kept.begin(), '1');
+    }
+    digits = kept.empty() ? "0" : kept;
+    if (digits.size() > 19) Raise(kOverflow, {}, "CCur");
+  }
+  unsigned __int128 v = 0;
+  for (char c : digits) v = v * 10 + static_cast<unsigned>(c - '0');
+  const unsigned __int128 maxPos = static_cast<uint64_t>(INT64_MAX);
+  if (v > maxPos + (r.negative ? 1 : 0)) Raise(kOverflow, {}, "CCur");
+  *scaled = r.negative ? static_cast<int64_t>(-static_cast<__int128>(v)) : static_cast<int64_t>(v);
   return true;
 }
 

@@ -37,6 +37,12 @@ double Round(double x, int decimals = 0);
 // alone) when the text is not such a number; an empty or blank text is not.
 bool ParseNumber(std::string_view text, double* out);
 
+// The same reading straight into a Currency's scaled value (x 10^4), exact
+// for every digit the text holds, rounded to four decimals halves to even.
+// Returns false when the text is not a number; raises 6 when it is one out
+// of the Currency range.
+bool ParseCurrencyText(std::string_view text, int64_t* scaled);
+
 // The text CStr gives for a double / single: up to 15 (7) significant digits,
 // the regional decimal separator, scientific from 1E+15 up and below 1E-04
 // ("1E-05", "1,5E+20"), "-" for negatives.

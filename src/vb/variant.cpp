@@ -165,7 +165,11 @@ Currency CCur(const Variant& v) {
       [](bool b) { return Currency::FromLong(b ? -1 : 0); },
       [](Currency c) { return c; },
       [](Date d) { return Currency::FromDouble(d.serial); },
-      [](const std::string& s) { return Currency::FromDouble(TextToDouble(s, "CCur")); },
+      [](const std::string& s) {
+        int64_t scaled;
+        if (ParseCurrencyText(s, &scaled)) return Currency::FromScaled(scaled);
+        return Currency::FromDouble(TextToDouble(s, "CCur"));  // the Boolean words, or 13
+      },
       [](float f) { return Currency::FromDouble(f); },
       [](double d) { return Currency::FromDouble(d); },
       [](auto n) { return Currency::FromLong(static_cast<int64_t>(n)); },

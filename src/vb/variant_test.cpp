@@ -114,6 +114,17 @@ TEST(CCur, RoundsToFourDecimalsOnTheDecimalValue) {
   EXPECT_EQ(kOverflow, ErrorOf([] { CCur(1e16); }));
   EXPECT_EQ(kOverflow, ErrorOf([] { CCur(922337203685478.0); }));
   EXPECT_EQ(123456, CCur("12,3456").Scaled());
+  // Text keeps every digit, beyond the 15 a double holds.
+  EXPECT_EQ(1234567890123456LL, CCur("123.456.789.012,3456").Scaled());
+  EXPECT_EQ(2, CCur("0,00015").Scaled());
+  EXPECT_EQ(2, CCur("0,00025").Scaled());
+  EXPECT_EQ(-3, CCur("-0,000250001").Scaled());
+  EXPECT_EQ(15000, CCur("15E-1").Scaled());
+  EXPECT_EQ(-10000, CCur("Verdadeiro").Scaled());
+  EXPECT_EQ(INT64_MIN, CCur("-922.337.203.685.477,5808").Scaled());
+  EXPECT_EQ(kOverflow, ErrorOf([] { CCur("922.337.203.685.477,5808"); }));
+  EXPECT_EQ(kOverflow, ErrorOf([] { CCur("1E20"); }));
+  EXPECT_EQ(kTypeMismatch, ErrorOf([] { CCur("1,2,3"); }));
   EXPECT_EQ(-10000, CCur(true).Scaled());
 }
 
