@@ -56,7 +56,8 @@ double CombineDayAndSeconds(int64_t day, int64_t seconds) {
 }
 
 void SplitSerial(double serial, int64_t* day, int* seconds) {
-  if (!std::isfinite(serial)) { *day = 0; *seconds = 0; return; }
+  // Far outside the valid dates: no calendar to read, and no overflow either.
+  if (!std::isfinite(serial) || std::fabs(serial) > 1e9) { *day = 0; *seconds = 0; return; }
   double whole = std::trunc(serial);
   double frac = std::fabs(serial - whole);
   int64_t d = static_cast<int64_t>(whole);

@@ -613,18 +613,22 @@ std::string RenderNamedDate(Named kind, Date d) {
 
 // ---- 4. Dispatch ----------------------------------------------------------------------
 
+bool ValidSerial(double v) { return v >= kMinDateSerial && v < kMaxDateSerial + 1e-9; }
+
 std::string FormatNumberWith(double v, std::string_view pattern) {
   if (pattern.empty()) return NumberToText(v);
   Named n = NamedOf(pattern);
+  // A number that is no date keeps its plain text under a date pattern.
   if (n != Named::kNone) {
-    if (IsDateNamed(n)) return RenderNamedDate(n, Date{v});
+    if (IsDateNamed(n)) return ValidSerial(v) ? RenderNamedDate(n, Date{v}) : NumberToText(v);
     return RenderNamedNumber(n, v);
   }
-  if (IsDatePattern(pattern)) return RenderDate(Date{v}, pattern);
+  if (IsDatePattern(pattern)) return ValidSerial(v) ? RenderDate(Date{v}, pattern) : NumberToText(v);
   return RenderNumberSections(v, pattern);
 }
 
 std::string FormatDateWith(Date d, std::string_view pattern) {
+  if (!ValidSerial(d.serial)) return FormatNumberWith(d.serial, pattern);
   if (pattern.empty()) return DateToText(d);
   Named n = NamedOf(pattern);
   if (n != Named::kNone) {

@@ -32,7 +32,8 @@ namespace vb {
 // Format(value, pattern).
 //  - Null and Empty give "" (a fourth section, when given, is used for Null).
 //  - Numbers, Currency and Booleans (True is -1) follow a number pattern; with
-//    a date pattern they are read as date serials.
+//    a date pattern they are read as date serials (a number outside the
+//    valid dates keeps its CStr text).
 //  - Dates follow a date pattern; with a number pattern their serial is used.
 //  - A text that reads as a number (regional rules) is formatted as that
 //    number; one that reads as a date, with a date pattern, as that date;
