@@ -5,6 +5,7 @@
 #include "platform/profile/profile.h"
 #include "platform/sys/sys.h"
 #include "vb/error.h"
+#include "vb/strings.h"
 
 namespace config {
 namespace {
@@ -20,25 +21,6 @@ std::string& NomeArquivoSlot() {
 std::unique_ptr<configINI>& InstanciaSlot() {
   static std::unique_ptr<configINI> instancia;
   return instancia;
-}
-
-// Characters (code points) of a UTF-8 text.
-size_t Caracteres(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-// The byte offset of character number n (0-based) of a UTF-8 text, or its size.
-size_t Deslocamento(const std::string& s, size_t n) {
-  size_t i = 0;
-  for (; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == 0) return i;
-      --n;
-    }
-  }
-  return s.size();
 }
 
 void RemoverTodos(std::string& s, const std::string& que) {
@@ -64,6 +46,8 @@ std::span<const catalogo::Descritor<configINI>> configINI::Catalogo() { return k
 
 configINI::configINI() {
   pDefinirPastaINI();
+  // Every key is read at this one moment: the file is looked at once.
+  profile::ProfileBatch umaLeitura;
   catalogo::Carregar(*this, Catalogo(),
                      [this](const std::string& secao, const std::string& chave,
                             const std::string& padrao, int32_t maxSize) {
@@ -83,7 +67,7 @@ std::string configINI::GetStringINI(const std::string& Appname, const std::strin
   if (MaxSize < 0) vb::Raise(vb::kInvalidProcedureCall, {}, "configINI.GetStringINI");
   std::string buffer(static_cast<size_t>(MaxSize), ' ');
   int16_t count = GetString(Appname, KeyName, DEFAULT, buffer, MaxSize, FileName);
-  return buffer.substr(0, Deslocamento(buffer, static_cast<size_t>(count)));
+  return buffer.substr(0, vb::ByteOffsetOfChar(buffer, count));
 }
 
 int16_t configINI::GetString(const std::string& Appname, const std::string& KeyName,
@@ -91,11 +75,11 @@ int16_t configINI::GetString(const std::string& Appname, const std::string& KeyN
                              int32_t MaxSize, const std::string& FileName) {
   // The platform takes the size unsigned; it never writes past the buffer here.
   uint32_t size = static_cast<uint32_t>(MaxSize);
-  size_t capacidade = Caracteres(ReturnedString);
+  size_t capacidade = static_cast<size_t>(vb::Len(ReturnedString));
   if (size > capacidade) size = static_cast<uint32_t>(capacidade);
   auto r = profile::GetPrivateProfileString(Appname, KeyName, DEFAULT, size, vCaminhoINI + FileName);
   if (size > 0) {
-    std::string resto = ReturnedString.substr(Deslocamento(ReturnedString, r.count + 1));
+    std::string resto = ReturnedString.substr(vb::ByteOffsetOfChar(ReturnedString, int64_t{r.count} + 1));
     ReturnedString = r.text;
     ReturnedString += '\0';
     ReturnedString += resto;

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/profile/ansi.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile.h"
+#include "vb/strings.h"
 
 using profile::FoldAnsi;
 using profile::IniDocument;
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(v.has_value(), "a listed key is not found");
     auto folded = doc.Find(FoldAnsi(s), FoldAnsi(k));
     Check(folded.has_value() && *folded == *v, "letter case changed a lookup");
-    Check(profile::Utf8ToAnsi(profile::AnsiToUtf8(*v)) == *v, "code page round trip");
+    Check(vb::ToAnsi(vb::FromAnsi(*v)) == *v, "code page round trip");
   }
 
   IniDocument current = doc;
@@ -141,12 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string& path = TempFile();
       { std::ofstream(path, std::ios::binary | std::ios::trunc) << before.Bytes(); }
       profile::ClearProfileCache();
-      const std::string us = profile::AnsiToUtf8(section), uk = profile::AnsiToUtf8(key);
-      Check(profile::WritePrivateProfileString(us, uk, profile::AnsiToUtf8(value), path),
+      const std::string us = vb::FromAnsi(section), uk = vb::FromAnsi(key);
+      Check(profile::WritePrivateProfileString(us, uk, vb::FromAnsi(value), path),
             "the file write failed");
       Check(ReadFile(path) == current.Bytes(), "the file differs from the document");
       auto r = profile::GetPrivateProfileString(us, uk, "", 65536, path);
-      Check(profile::Utf8ToAnsi(r.text) == AsRead(value), "the file does not read back");
+      Check(vb::ToAnsi(r.text) == AsRead(value), "the file does not read back");
     }
   }
   return 0;

@@ -12,8 +12,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/profile/ansi.h"
 #include "platform/profile/ini_document.h"
+#include "vb/strings.h"
 
 namespace profile {
 namespace {
@@ -39,8 +39,14 @@ struct Identity {
 
 struct CachedFile {
   Identity id;
-  std::shared_ptr<const IniDocument> doc;
+  std::shared_ptr<const IniDocument> doc;  // null: no readable file there
+  uint64_t checkedInBatch = 0;             // the batch that last checked it
 };
+
+// The batch in force (0: none) and how deep batches are nested.
+uint64_t gBatch = 0;
+uint64_t gLastBatch = 0;
+int gBatchDepth = 0;
 
 std::mutex& CacheMutex() {
   static std::mutex m;
@@ -81,25 +87,31 @@ std::optional<std::string> ReadAll(const std::string& path, Identity& id) {
   return out;
 }
 
-// The parsed file at path, from the cache when the file did not change.
-// Null when the file does not exist or cannot be read. Caller holds the lock.
-std::shared_ptr<const IniDocument> Load(const std::string& path) {
+// The parsed file at path, from the cache when the file did not change (or,
+// for a read inside a batch, when the batch already checked it). Null when the
+// file does not exist or cannot be read. Caller holds the lock.
+std::shared_ptr<const IniDocument> Load(const std::string& path, bool forWrite = false) {
   auto& cache = Cache();
+  auto it = cache.find(path);
+  if (!forWrite && it != cache.end() && gBatch != 0 && it->second.checkedInBatch == gBatch)
+    return it->second.doc;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    cache.erase(path);
+    cache[path] = CachedFile{Identity{}, nullptr, gBatch};
     return nullptr;
   }
-  auto it = cache.find(path);
-  if (it != cache.end() && it->second.id == Identity::Of(st)) return it->second.doc;
+  if (it != cache.end() && it->second.doc && it->second.id == Identity::Of(st)) {
+    it->second.checkedInBatch = gBatch;
+    return it->second.doc;
+  }
   Identity id;
   auto bytes = ReadAll(path, id);
   if (!bytes) {
-    cache.erase(path);
+    cache[path] = CachedFile{Identity{}, nullptr, gBatch};
     return nullptr;
   }
   auto doc = std::make_shared<const IniDocument>(std::move(*bytes));
-  cache[path] = CachedFile{id, doc};
+  cache[path] = CachedFile{id, doc, gBatch};
   return doc;
 }
 
@@ -190,8 +202,8 @@ ProfileString GetPrivateProfileString(std::string_view lpAppName, std::string_vi
                                       const std::string& lpFileName) {
   ProfileString out;
   if (nSize == 0) return out;
-  const std::string section = Utf8ToAnsi(lpAppName);
-  const std::string key = Utf8ToAnsi(lpKeyName);
+  const std::string section = vb::ToAnsi(lpAppName);
+  const std::string key = vb::ToAnsi(lpKeyName);
   std::string ansi;
   bool found = false;
   {
@@ -204,10 +216,10 @@ ProfileString GetPrivateProfileString(std::string_view lpAppName, std::string_vi
       ansi.assign(*v);
     }
   }
-  if (!found) ansi = std::string(TrimDefault(Utf8ToAnsi(lpDefault)));
+  if (!found) ansi = std::string(TrimDefault(vb::ToAnsi(lpDefault)));
   if (ansi.size() > nSize - 1) ansi.resize(nSize - 1);
   out.count = static_cast<uint32_t>(ansi.size());
-  out.text = AnsiToUtf8(ansi);
+  out.text = vb::FromAnsi(ansi);
   return out;
 }
 
@@ -218,7 +230,7 @@ uint32_t GetPrivateProfileInt(std::string_view lpAppName, std::string_view lpKey
     std::lock_guard lock(CacheMutex());
     auto doc = Load(lpFileName);
     if (!doc) return static_cast<uint32_t>(nDefault);
-    auto v = doc->Find(Utf8ToAnsi(lpAppName), Utf8ToAnsi(lpKeyName));
+    auto v = doc->Find(vb::ToAnsi(lpAppName), vb::ToAnsi(lpKeyName));
     if (!v || v->empty()) return static_cast<uint32_t>(nDefault);
     ansi.assign(*v);
   }
@@ -251,20 +263,20 @@ uint32_t GetPrivateProfileInt(std::string_view lpAppName, std::string_view lpKey
 bool WritePrivateProfileString(std::string_view lpAppName, std::string_view lpKeyName,
                                std::string_view lpString, const std::string& lpFileName) {
   std::lock_guard lock(CacheMutex());
-  auto current = Load(lpFileName);
+  auto current = Load(lpFileName, /*forWrite=*/true);
   IniDocument doc = current ? *current : IniDocument();
   if (!current) {
     // A path that exists but is no regular file (a folder) is never replaced.
     struct stat st;
     if (::stat(lpFileName.c_str(), &st) == 0) return false;
   }
-  if (!doc.Set(Utf8ToAnsi(lpAppName), Utf8ToAnsi(lpKeyName), Utf8ToAnsi(lpString))) return false;
+  if (!doc.Set(vb::ToAnsi(lpAppName), vb::ToAnsi(lpKeyName), vb::ToAnsi(lpString))) return false;
   if (current && doc.Bytes() == current->Bytes()) return true;  // already so on disk
   Identity id;
   if (!ReplaceFile(lpFileName, doc.Bytes(), id)) return false;
   auto& cache = Cache();
   if (id.ino != 0)
-    cache[lpFileName] = CachedFile{id, std::make_shared<const IniDocument>(std::move(doc))};
+    cache[lpFileName] = CachedFile{id, std::make_shared<const IniDocument>(std::move(doc)), gBatch};
   else
     cache.erase(lpFileName);
   return true;
@@ -273,6 +285,16 @@ bool WritePrivateProfileString(std::string_view lpAppName, std::string_view lpKe
 void SetWriteFaultForTesting(std::function<bool(std::string_view step)> fault) {
   std::lock_guard lock(CacheMutex());
   WriteFault() = std::move(fault);
+}
+
+ProfileBatch::ProfileBatch() {
+  std::lock_guard lock(CacheMutex());
+  if (gBatchDepth++ == 0) gBatch = ++gLastBatch;
+}
+
+ProfileBatch::~ProfileBatch() {
+  std::lock_guard lock(CacheMutex());
+  if (--gBatchDepth == 0) gBatch = 0;
 }
 
 void ClearProfileCache() {

@@ -60,6 +60,18 @@ uint32_t GetPrivateProfileInt(std::string_view lpAppName, std::string_view lpKey
 bool WritePrivateProfileString(std::string_view lpAppName, std::string_view lpKeyName,
                                std::string_view lpString, const std::string& lpFileName);
 
+// While a ProfileBatch lives, a file already checked during it is not checked
+// again: reads answer from the parse without looking at the disk. For a
+// loading that reads hundreds of keys of one file at one moment. Writes made
+// meanwhile through these functions are still seen at once. Batches nest.
+class ProfileBatch {
+ public:
+  ProfileBatch();
+  ~ProfileBatch();
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+};
+
 // Forgets every parsed file (tests and benchmarks that measure a cold read).
 void ClearProfileCache();
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/profile/ansi.h"
 #include "platform/profile/ini_document.h"
+#include "vb/strings.h"
 
 namespace profile {
 namespace {
@@ -341,14 +341,42 @@ TEST_F(ProfileTest, ReadsSeeChangesMadeByOthers) {
   EXPECT_EQ("<d>", Read("S", "k"));
 }
 
-TEST(AnsiTest, RoundTripsEveryByte) {
+TEST_F(ProfileTest, EveryByteOfTheCodePageSurvivesAWrite) {
+  // Files other programs wrote may hold any byte; a read and a write of
+  // another key must give each one back as it was.
   std::string all;
-  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(all, Utf8ToAnsi(AnsiToUtf8(all)));
-  EXPECT_EQ("\x80\x8A\x9F\xFF", Utf8ToAnsi("€ŠŸÿ"));
-  EXPECT_EQ("€ŠŸÿ", AnsiToUtf8("\x80\x8A\x9F\xFF"));
-  EXPECT_EQ("a?b", Utf8ToAnsi("a✓b"));
-  EXPECT_EQ("a\xE7", Utf8ToAnsi("a\xE7"));  // already ANSI: passes through
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r') all += static_cast<char>(b);
+  const std::string file = "[S]\r\nv=<" + all + ">\r\n";
+  Put(path_, file);
+  const std::string v = Read("S", "v", "", 1000);
+  ASSERT_TRUE(WritePrivateProfileString("S", "w", v, path_));
+  EXPECT_EQ(file + "w=<" + all + ">\r\n", Get(path_));
+}
+
+TEST_F(ProfileTest, ABatchChecksTheFileOnce) {
+  Put(path_, "[S]\r\nk=1\r\n");
+  {
+    ProfileBatch batch;
+    EXPECT_EQ("1", Read("S", "k"));
+    Put(dir_ + "/other", "[S]\r\nk=2\r\n");
+    fs::rename(dir_ + "/other", path_);
+    EXPECT_EQ("1", Read("S", "k"));  // not looked at again inside the batch
+    ASSERT_TRUE(WritePrivateProfileString("S", "n", "3", path_));  // a write always looks
+    EXPECT_EQ("2", Read("S", "k"));
+    EXPECT_EQ("3", Read("S", "n"));
+    EXPECT_EQ("<d>", Read("S", "x"));
+    fs::remove(path_);
+    EXPECT_EQ("3", Read("S", "n"));
+  }
+  EXPECT_EQ("<d>", Read("S", "n"));  // checked again once the batch is over
+  {
+    ProfileBatch batch;  // a missing file is remembered as missing, too
+    EXPECT_EQ("<d>", Read("S", "k"));
+    Put(path_, "[S]\r\nk=4\r\n");
+    EXPECT_EQ("<d>", Read("S", "k"));
+  }
+  EXPECT_EQ("4", Read("S", "k"));
 }
 
 TEST(IniDocumentTest, KeysListsWhatFindReaches) {
