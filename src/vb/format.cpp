@@ -668,6 +668,8 @@ std::string Format(Currency value, std::string_view pattern) {
 }
 
 std::string FormatDate(Date value, std::string_view pattern) { return FormatDateWith(value, pattern); }
+std::string Format(bool value, std::string_view pattern) { return Format(Variant(value), pattern); }
+std::string Format(float value, std::string_view pattern) { return Format(Variant(value), pattern); }
 
 std::string Format(const Variant& value, std::string_view pattern) {
   const Variant::Storage& raw = value.Raw();

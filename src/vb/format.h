@@ -22,6 +22,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "vb/date.h"
 #include "vb/regional.h"
@@ -46,6 +47,16 @@ std::string Format(const Variant& value, std::string_view pattern = {});
 std::string Format(double value, std::string_view pattern);
 std::string Format(Currency value, std::string_view pattern);
 std::string FormatDate(Date value, std::string_view pattern);
+// Booleans and Singles go the Variant way (True is -1; a Single is read as
+// its 7 significant digits), never through the double overload.
+std::string Format(bool value, std::string_view pattern);
+std::string Format(float value, std::string_view pattern);
+// Whole numbers of any width, so that Format(1500, "Standard") picks no
+// Boolean or Single by accident.
+template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+std::string Format(T value, std::string_view pattern) {
+  return Format(static_cast<double>(value), pattern);
+}
 
 // The text CStr gives for a date: the short date, the long time, or both
 // separated by a blank (day 0 shows only the time; midnight only the date).

@@ -193,6 +193,19 @@ TEST(Format, NegativeSerialsCountTheTimeForward) {
   EXPECT_EQ("31/12/9999 23:59:59", Format(Date::FromParts(9999, 12, 31, 23, 59, 59), "dd/mm/yyyy hh:mm:ss"));
 }
 
+TEST(Format, OverloadsAgreeWithTheVariantForm) {
+  EXPECT_EQ("-1", Format(true, "0"));
+  EXPECT_EQ("Verdadeiro", Format(true, ""));
+  EXPECT_EQ("1,1", Format(1.1f, "General Number"));
+  EXPECT_EQ("1,10", Format(1.1f, "0.00"));
+  EXPECT_EQ("1.234,50", Format(Currency::FromScaled(12345000), "Standard"));
+  EXPECT_EQ("1234,5", Format(Currency::FromScaled(12345000), ""));
+  EXPECT_EQ("31/12/26", FormatDate(Date{46387}, "dd/mm/yy"));
+  EXPECT_EQ("1.500,00", Format(1500, "Standard"));
+  // A number that cannot be a date keeps its text under a date pattern.
+  EXPECT_EQ("1E+300", Format(1e300, "dd/mm/yyyy"));
+}
+
 TEST(Format, UnitedStatesSettings) {
   ScopedRegionalSettings us(RegionalSettings::UnitedStates());
   Date d = Date::FromParts(2026, 12, 31, 14, 5, 9);
