@@ -53,6 +53,10 @@ TEST(NumberToText, FifteenDigitsAndRegionalSign) {
   EXPECT_EQ("1,23456789012346E+15", NumberToText(1234567890123456.0));
   EXPECT_EQ("1,1", SingleToText(1.1f));
   EXPECT_EQ("3,141593", SingleToText(3.14159265f));
+  // Products kept in single precision at each step, as drawing sizes are.
+  float w = static_cast<float>(3000 * 0.0531f);
+  w = static_cast<float>(w * 0.945f);
+  EXPECT_EQ("150,5385", SingleToText(w));
   ScopedRegionalSettings us(RegionalSettings::UnitedStates());
   EXPECT_EQ("-1.5", NumberToText(-1.5));
 }
