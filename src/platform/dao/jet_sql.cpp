@@ -240,6 +240,8 @@ struct Expr {
   int boolLiteral = -1;        // 0 / 1 for FALSE / TRUE
   bool stringLiteral = false;  // a literal text
   bool hasLetters = false;     // ... with letters in it (case matters for comparisons)
+  bool numberLiteral = false;  // a literal number
+  bool textResult = false;     // a Jet function that gives text (FORMAT, MID ...)
   std::vector<std::string> concat;  // operands of a chain of "&"
 };
 
@@ -606,6 +608,10 @@ Expr Translator::ParseComparison() {
         l = Compound(Operand(other, kAdd) + (wantTrue ? " <> 0" : " = 0"), kCmp);
         continue;
       }
+      // Jet compares a text with a number as numbers (FORMAT(x,'Q') <= 2);
+      // SQLite would put every text after every number.
+      if (l.textResult && r.numberLiteral) l = Atom("JET_CDBL(" + l.text + ")");
+      if (r.textResult && l.numberLiteral) r = Atom("JET_CDBL(" + r.text + ")");
       l = Compound(Collated(l) + " " + op + " " + Collated(r), kCmp);
       continue;
     }
@@ -718,9 +724,10 @@ Expr Translator::ParseMultiplicative() {
       Expr r = ParseUnary();
       l = Compound(Operand(l, kMul) + " * " + Operand(r, kUnary), kMul);
     } else if (AcceptOp("/")) {
-      // Jet divides in floating point: 7 / 2 is 3.5, not SQLite's 3.
+      // Jet divides in floating point (7 / 2 is 3.5, not SQLite's 3) and
+      // reads texts as regional numbers ('1234,56' / 100).
       Expr r = ParseUnary();
-      l = Compound("CAST(" + l.text + " AS REAL) / " + Operand(r, kUnary), kMul);
+      l = Atom("JET_DIV(" + l.text + ", " + r.text + ")");
     } else {
       return l;
     }
@@ -799,15 +806,26 @@ Expr Translator::FunctionCall(std::string_view name) {
     text += args[i];
   }
   text += ')';
-  return Atom(std::move(text));
+  Expr e = Atom(std::move(text));
+  static const char* const kTextFunctions[] = {"FORMAT", "MID", "LEFT", "RIGHT", "TRIM", "LTRIM", "RTRIM",
+                                                "UCASE", "LCASE", "CSTR", "STR", "CHR", "SPACE", "STRING",
+                                                "REPLACE"};
+  std::string_view bare = name;
+  if (!bare.empty() && bare.back() == '$') bare.remove_suffix(1);
+  for (const char* tf : kTextFunctions)
+    if (EqualsNoCase(bare, tf)) e.textResult = true;
+  return e;
 }
 
 Expr Translator::ParsePrimary() {
   const Token& t = Peek();
   switch (t.kind) {
-    case Tok::kNumber:
+    case Tok::kNumber: {
       ++pos_;
-      return Atom(std::string(t.text));
+      Expr e = Atom(std::string(t.text));
+      e.numberLiteral = true;
+      return e;
+    }
     case Tok::kString: {
       ++pos_;
       char q = t.text[0];

@@ -14,7 +14,8 @@
 //   TRUE / FALSE              1 / 0, the values YESNO columns hold
 //   x = TRUE, x <> FALSE      (x) <> 0 : any non-zero value is True, as DAO reads it
 //   x = FALSE, x <> TRUE      (x) = 0
-//   a / b                     floating division; a \ b, a MOD b, a ^ b Jet's way
+//   a / b, a \ b, a MOD b, a ^ b   JET_DIV, JET_IDIV, JET_MOD, JET_POW: Jet's arithmetic
+//                             (floating division, texts read as regional numbers)
 //   x LIKE 'A*#?[!0-9]'       JET_LIKE(x, pattern): Jet's wildcards, case-insensitive
 //   col = 'texto'             col = 'texto' COLLATE NOCASE when the literal has letters
 //   IIF(c, a, b)              CASE WHEN c THEN a ELSE b END
