@@ -1,5 +1,6 @@
 #include "config/config_ini.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/profile/profile.h"
@@ -65,7 +66,9 @@ std::string configINI::GetStringINI(const std::string& Appname, const std::strin
                                     const std::string& DEFAULT, int32_t MaxSize,
                                     const std::string& FileName) {
   if (MaxSize < 0) vb::Raise(vb::kInvalidProcedureCall, {}, "configINI.GetStringINI");
-  std::string buffer(static_cast<size_t>(MaxSize), ' ');
+  // A count above 32767 raises whatever the size, so a larger buffer could
+  // never change the result: it is not made.
+  std::string buffer(static_cast<size_t>(std::min<int32_t>(MaxSize, 32769)), ' ');
   int16_t count = GetString(Appname, KeyName, DEFAULT, buffer, MaxSize, FileName);
   return buffer.substr(0, vb::ByteOffsetOfChar(buffer, count));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -152,11 +153,24 @@ TEST_F(ConfigIniTest, StoreMethods) {
   EXPECT_EQ("d", cfg.GetStringINI("S", "falta", "d", 100, f));
   EXPECT_EQ("ab", cfg.GetStringINI("S", "texto", "d", 3, f));
   EXPECT_EQ("", cfg.GetStringINI("S", "texto", "d", 0, f));
+  EXPECT_EQ("abc", cfg.GetStringINI("S", "texto", "d", INT32_MAX, f));
   try {
     cfg.GetStringINI("S", "texto", "d", -1, f);
     ADD_FAILURE() << "no error";
   } catch (const vb::Error& e) {
     EXPECT_EQ(5, e.Number());
+  }
+
+  // A count beyond 16 bits overflows, as the runtime's Integer result does.
+  ASSERT_EQ(1, cfg.WriteString("S", "enorme", std::string(40000, 'x'), f));
+  EXPECT_EQ(std::string(32767, 'x'), cfg.GetStringINI("S", "enorme", "", 32768, f));
+  for (int32_t size : {32769, 50000, INT32_MAX}) {
+    try {
+      cfg.GetStringINI("S", "enorme", "", size, f);
+      ADD_FAILURE() << size;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(6, e.Number());
+    }
   }
 
   // The caller's buffer: value, NUL, then what the buffer held after it.
