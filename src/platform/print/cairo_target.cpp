@@ -117,14 +117,16 @@ void CairoTarget::RenderLine(double x1, double y1, double x2, double y2, Color c
   double left = std::min(x1, x2), top = std::min(y1, y2);
   double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
   switch (kind) {
-    case LineKind::kLine:
+    case LineKind::kLine: {
       if (!ApplyPen(cr)) return;
+      double o = StrokeOffset();
       cairo_set_line_cap(cr, drawWidth_ > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_SQUARE);
-      cairo_move_to(cr, x1, y1);
-      cairo_line_to(cr, x2, y2);
+      cairo_move_to(cr, x1 + o, y1 + o);
+      cairo_line_to(cr, x2 + o, y2 + o);
       SetSource(cr, color);
       cairo_stroke(cr);
       break;
+    }
     case LineKind::kBox:
     case LineKind::kBoxFilled: {
       bool pen = ApplyPen(cr);
@@ -147,6 +149,9 @@ void CairoTarget::RenderLine(double x1, double y1, double x2, double y2, Color c
         cairo_fill_preserve(cr);
       }
       if (pen) {
+        double o = StrokeOffset();
+        cairo_new_path(cr);
+        cairo_rectangle(cr, left + o, top + o, w, h);
         SetSource(cr, color);
         cairo_stroke(cr);
       } else {
@@ -165,6 +170,8 @@ void CairoTarget::RenderCircle(double x, double y, double rx, double ry, Color c
   bool pen = ApplyPen(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_new_path(cr);
+  x += StrokeOffset();
+  y += StrokeOffset();
   // Angles grow counter-clockwise on the page while Cairo's y axis points down:
   // the page's angle a is Cairo's -a, drawn in the negative direction.
   auto point = [&](double a) { return std::pair{x + rx * std::cos(a), y - ry * std::sin(a)}; };

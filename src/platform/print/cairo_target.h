@@ -34,6 +34,9 @@ class CairoTarget : public DrawTarget {
                      double sy, double sw, double sh) override;
 
   static void SetSource(cairo_t* cr, Color c);
+  // Added to the coordinates of strokes: on a bitmap a pen at y covers the pixel
+  // row from y down, as the platform draws, not the boundary between two rows.
+  virtual double StrokeOffset() const { return 0; }
 
  private:
   // Sets width, dash and caps for the current DrawWidth/DrawStyle; false when

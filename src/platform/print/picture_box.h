@@ -58,6 +58,7 @@ class PictureBox : public CairoTarget {
 
  protected:
   cairo_t* Context() override { return cr_; }
+  double StrokeOffset() const override { return kTwipsPerScreenPixel / 2; }
   void RenderCls() override;
 
  private:
