@@ -65,7 +65,7 @@ class WindowModule {
   virtual void AnswerNextDialog(int answer) = 0;
   virtual void AnswerNextSave(std::optional<std::string> path) = 0;
   virtual DialogRecord LastDialog() const = 0;
-  virtual StatusSnapshot Status() = 0;
+  virtual StatusSnapshot CurrentStatus() = 0;
 };
 
 // Creates the module's implementation, or returns nullptr and writes the reason

@@ -307,7 +307,7 @@ class GtkWindowModule final : public WindowModule {
   void AnswerNextSave(std::optional<std::string> path) override { saveAnswers_.push_back(std::move(path)); }
   DialogRecord LastDialog() const override { return last_; }
 
-  StatusSnapshot Status() override {
+  StatusSnapshot CurrentStatus() override {
     StatusSnapshot s;
     if (!status_) return s;
     Pump();
@@ -497,9 +497,13 @@ extern "C" __attribute__((visibility("default"))) ui::WindowModule* quelt_ui_gtk
   // GTK would switch the whole process to the user's locale, and with it the
   // decimal separator of every number the program formats or parses; only the
   // toolkit's own messages follow the user's language.
-  gtk_disable_setlocale();
-  std::setlocale(LC_MESSAGES, "");
-  if (!gtk_init_check(nullptr, nullptr)) return fail("não foi possível abrir a tela gráfica");
+  static bool started = false;  // a second instance (tests) shares the toolkit
+  if (!started) {
+    gtk_disable_setlocale();
+    std::setlocale(LC_MESSAGES, "");
+    if (!gtk_init_check(nullptr, nullptr)) return fail("não foi possível abrir a tela gráfica");
+    started = true;
+  }
   try {
     return new ui::GtkWindowModule();
   } catch (...) {
