@@ -1123,7 +1123,8 @@ void Translator::Insert() {
     ExpectOp(")", kSyntaxInsert);
   } else if (IsKw(Peek(), "SELECT")) {
     out += " " + Select(false);
-  } else if (AcceptOp("(") ) {
+  } else if (IsOp(Peek(), "(") && IsKw(Peek(1), "SELECT")) {
+    ++pos_;
     out += " " + Select(false);
     ExpectOp(")", kSyntaxInsert);
   } else {
@@ -1210,6 +1211,7 @@ void Translator::Delete() {
     }
   }
   ExpectKw("FROM", kSyntaxDelete);
+  if (AtEnd()) Fail(kSyntaxDelete);
   FromClause f = From();
   std::string where;
   if (AcceptKw("WHERE")) {
