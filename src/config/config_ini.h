@@ -35,17 +35,17 @@ class configINI {
   // missing file gives every field its default; nothing is shown or raised.
   configINI();
 
-  // ---- Settings (defaults are those of a missing key) -------------------
-  // Imprime Bobina
-  std::string BOBINAS_Impressora1;  // "Impressora1": receipt printer 1 ("")
-  std::string BOBINAS_Impressora2;  // "Impressora2": receipt printer 2 ("")
-  // Nota Fiscal
-  bool ECF_Arredonda = false;       // "Arredonda": round amounts (yes) or cut them (no) (yes)
+  // ---- Settings: key, meaning, value of a missing key ---------------------
+  // Section "Imprime Bobina"
+  std::string BOBINAS_Impressora1;  // "Impressora1": receipt printer 1; empty
+  std::string BOBINAS_Impressora2;  // "Impressora2": receipt printer 2; empty
+  // Section "Nota Fiscal"
+  bool ECF_Arredonda = false;       // "Arredonda": amounts rounded (yes) or cut (no); yes
 
   // ---- The store -----------------------------------------------------------
   // The value of a key as text: the default when the file, section or key is
   // missing; at most MaxSize - 1 characters. Raises 5 for a negative MaxSize
-  // and 6 when the value holds more than 32767 characters.
+  // and 6 when more than 32767 characters would be returned.
   std::string GetStringINI(const std::string& Appname, const std::string& KeyName,
                            const std::string& DEFAULT, int32_t MaxSize,
                            const std::string& FileName);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,12 +60,20 @@ std::string_view AsRead(std::string_view v) {
   return v;
 }
 
-const std::string& TempFile() {
-  static const std::string path = [] {
+// One private folder per process, removed when the process ends.
+struct TempFolder {
+  std::string dir;
+  TempFolder() {
     char tmpl[] = "/tmp/ini_fuzz.XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
-    return std::string(tmpl) + "/QUELT.INI";
-  }();
+    dir = tmpl;
+  }
+  ~TempFolder() { std::filesystem::remove_all(dir); }
+};
+
+const std::string& TempFile() {
+  static const TempFolder folder;
+  static const std::string path = folder.dir + "/QUELT.INI";
   return path;
 }
 
