@@ -157,5 +157,17 @@ TEST_F(GtkOnX, SaveDialogReturnsTheChosenFileWithoutItsOwnReplaceQuestion) {
   EXPECT_EQ(std::nullopt, gtk_->ShowSave(r));
 }
 
+// The clipboard owner is forked from a process that runs the toolkit (and its
+// threads): the content must still arrive and outlive nothing of ours.
+TEST_F(GtkOnX, ClipboardWhileTheStatusWindowIsShown) {
+  gtk_->ShowStatus(StatusWindow{});
+  gtk_->ClipboardSetText("/tmp/PDF/Orçamento_000123.PDF");
+  auto got = testing::RunCommand("timeout 10 xclip -o -selection clipboard -t UTF8_STRING");
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ("/tmp/PDF/Orçamento_000123.PDF", got.out);
+  gtk_->ClipboardClear();
+  gtk_->HideStatus();
+}
+
 }  // namespace
 }  // namespace ui
