@@ -1,6 +1,5 @@
 #include "sampledb.h"
 
-#include <regex>
 #include <stdexcept>
 
 #include "model.h"
@@ -15,33 +14,17 @@ constexpr std::string_view kSchema =
 #include "schema_sql.inc"
     ;
 
-// The statements of the schema that create the two document tables: the whole
-// of a PDO companion file.
+// The statements of the schema that create the two document tables and their
+// indexes: the whole of a PDO companion file. SQLite keeps each statement's
+// text as written, so the schema is run once in memory and the texts taken back.
 std::string DocumentTablesSql() {
-  static const std::regex create(R"(^\s*CREATE\s+TABLE\s+(TABELA_NOTA1|TABELA_NOTA2)\s*\()",
-                                 std::regex::icase);
+  Database scratch(":memory:");
+  scratch.Exec(kSchema);
   std::string out;
-  std::string schema(kSchema);
-  // Statements end with ";" at the end of a line; comments never hold one.
-  std::size_t start = 0;
-  while (start < schema.size()) {
-    std::size_t end = schema.find(";\n", start);
-    if (end == std::string::npos) end = schema.size();
-    std::string statement = schema.substr(start, end - start);
-    // Drop the comment lines in front of the statement.
-    std::string body;
-    std::size_t pos = 0;
-    while (pos < statement.size()) {
-      std::size_t eol = statement.find('\n', pos);
-      if (eol == std::string::npos) eol = statement.size();
-      std::string line = statement.substr(pos, eol - pos);
-      auto first = line.find_first_not_of(" \t\r");
-      if (!body.empty() || (first != std::string::npos && line.compare(first, 2, "--") != 0)) body += line + "\n";
-      pos = eol + 1;
-    }
-    if (std::regex_search(body, create)) out += body + ";\n";
-    start = end + 2;
-  }
+  for (const auto& sql : scratch.Column(
+           "SELECT sql FROM sqlite_master WHERE tbl_name IN ('TABELA_NOTA1', 'TABELA_NOTA2') AND sql IS NOT NULL "
+           "ORDER BY type = 'table' DESC, name"))
+    out += sql + ";\n";
   if (out.empty()) throw std::logic_error("the schema has no document tables");
   return out;
 }

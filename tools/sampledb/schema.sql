@@ -43,7 +43,7 @@ CREATE TABLE TABELA_NOTA1 (
   Valor           CURRENCY,                   -- value of the products (live items)
   FRETE           CURRENCY,                   -- freight, may be Null
   DADOSADICIONAIS MEMO COLLATE NOCASE,        -- additional data, may hold line breaks
-  Flag            YESNO NOT NULL DEFAULT 0,   -- retained shares already in VALOR
+  Flag            YESNO NOT NULL DEFAULT 0,   -- Yes: the rows' retained shares are already off VALOR
   TRANSPORTADORA  LONG                        -- TABELA_TRANS.CODIGO, may be Null
 );
 

@@ -73,6 +73,21 @@ void Database::Exec(std::string_view sql) {
   }
 }
 
+std::vector<std::string> Database::Column(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    Fail(db_, "preparing \"" + std::string(sql.substr(0, 80)) + "\"");
+  std::vector<std::string> values;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto text = sqlite3_column_text(stmt, 0);
+    values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) Fail(db_, "running \"" + std::string(sql.substr(0, 80)) + "\"");
+  return values;
+}
+
 Statement Database::Prepare(std::string_view sql) { return Statement(db_, sql); }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sampledb {
 
@@ -52,6 +53,9 @@ class Database {
   // Runs one or more statements separated by ";". Throws on the first failure,
   // naming the statement that failed.
   void Exec(std::string_view sql);
+
+  // The first column of every row of a query, as text (Null as "").
+  std::vector<std::string> Column(std::string_view sql);
 
   // Prepares one statement; the Statement must not outlive this Database.
   Statement Prepare(std::string_view sql);
