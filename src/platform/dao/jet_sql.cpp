@@ -242,7 +242,6 @@ struct Expr {
   bool hasLetters = false;     // ... with letters in it (case matters for comparisons)
   bool numberLiteral = false;  // a literal number
   bool textResult = false;     // a Jet function that gives text (FORMAT, MID ...)
-  std::vector<std::string> concat;  // operands of a chain of "&"
 };
 
 // `e` as an operand that needs at least the strength `min`.
@@ -1716,7 +1715,10 @@ void Query(sqlite3* db, const std::string& sql, F row) {
 
 struct SchemaInfo {
   std::string table;  // the table's own spelling, empty when missing
+  std::string sql;    // its CREATE TABLE text
   std::vector<std::string> columns;
+  std::vector<std::string> keyColumns;  // of the primary key of the table's definition
+  std::string keyName;                  // Jet's name of that key
   struct Index {
     std::string name;  // SQLite name
     bool unique = false;
@@ -1728,12 +1730,19 @@ struct SchemaInfo {
 
 SchemaInfo ReadSchema(sqlite3* db, const std::string& schema, const std::string& table) {
   SchemaInfo info;
-  Query(db, "SELECT name FROM " + Quote(schema) + ".sqlite_master WHERE type = 'table' AND name = " +
+  Query(db, "SELECT name, sql FROM " + Quote(schema) + ".sqlite_master WHERE type = 'table' AND name = " +
                 SqlString(table) + " COLLATE NOCASE",
-        [&](const std::vector<std::string>& r) { info.table = r[0]; });
+        [&](const std::vector<std::string>& r) {
+          info.table = r[0];
+          info.sql = r[1];
+        });
   if (info.table.empty()) return info;
-  Query(db, "SELECT name FROM pragma_table_info(" + SqlString(info.table) + ", " + SqlString(schema) + ")",
-        [&](const std::vector<std::string>& r) { info.columns.push_back(r[0]); });
+  Query(db, "SELECT name, pk FROM pragma_table_info(" + SqlString(info.table) + ", " + SqlString(schema) + ")",
+        [&](const std::vector<std::string>& r) {
+          info.columns.push_back(r[0]);
+          if (r[1] != "0") info.keyColumns.push_back(r[0]);
+        });
+  info.keyName = PrimaryIndexName(info.sql);
   Query(db, "SELECT name, \"unique\", origin FROM pragma_index_list(" + SqlString(info.table) + ", " +
                 SqlString(schema) + ")",
         [&](const std::vector<std::string>& r) {
@@ -1756,26 +1765,25 @@ bool HasColumn(const SchemaInfo& s, std::string_view c) {
   return false;
 }
 
+// A primary key: the table's own (an INTEGER PRIMARY KEY has no index entry)
+// or an index made WITH PRIMARY.
 bool HasPrimary(const SchemaInfo& s) {
+  if (!s.keyColumns.empty()) return true;
   for (const auto& ix : s.indexes) {
-    bool primary = ix.origin == "pk";
+    bool primary = false;
     IndexNameFromSqlite(s.table, ix.name, &primary);
-    if (primary || ix.origin == "pk") return true;
+    if (primary) return true;
   }
   return false;
 }
 
-// The table's INTEGER PRIMARY KEY (rowid) is a primary key without an index entry.
-bool HasRowidPrimary(sqlite3* db, const std::string& schema, const std::string& table) {
-  bool found = false;
-  Query(db, "SELECT COUNT(*) FROM pragma_table_info(" + SqlString(table) + ", " + SqlString(schema) + ") WHERE pk > 0",
-        [&](const std::vector<std::string>& r) { found = r[0] != "0"; });
-  return found;
+bool IsKeyName(const SchemaInfo& s, std::string_view jetName) {
+  return !s.keyColumns.empty() && (EqualsNoCase(jetName, s.keyName) || EqualsNoCase(jetName, "PrimaryKey"));
 }
 
 const SchemaInfo::Index* FindIndex(const SchemaInfo& s, std::string_view jetName) {
   for (const auto& ix : s.indexes) {
-    if (ix.origin == "pk" && EqualsNoCase(jetName, "PrimaryKey")) return &ix;
+    if (ix.origin == "pk" && IsKeyName(s, jetName)) return &ix;
     if (EqualsNoCase(IndexNameFromSqlite(s.table, ix.name), jetName)) return &ix;
   }
   return nullptr;
@@ -1831,10 +1839,64 @@ std::string FirstName(std::string_view element) {
   return std::string(element.substr(i, j - i));
 }
 
-// Rebuilds a table with one column definition replaced, keeping its rows,
-// indexes and triggers (the generalised ALTER TABLE procedure of SQLite).
-void RebuildWithColumn(sqlite3* db, const std::string& schema, const SchemaInfo& info, const std::string& column,
-                       const std::string& definition) {
+// The words of a piece of SQLite SQL, with their places; quoted names and
+// literals count as one word each (kept with their quotes).
+struct Word {
+  size_t begin;
+  size_t end;
+  std::string upper;
+};
+
+std::vector<Word> Words(std::string_view s) {
+  std::vector<Word> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    size_t j = i + 1;
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      char close = c == '[' ? ']' : c;
+      while (j < s.size() && s[j] != close) ++j;
+      j = std::min(s.size(), j + 1);
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+      while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' ||
+                              static_cast<unsigned char>(s[j]) >= 0x80))
+        ++j;
+    }
+    out.push_back({i, j, ToUpper(s.substr(i, j - i))});
+    i = j;
+  }
+  return out;
+}
+
+std::string Unquoted(std::string_view w) {
+  if (w.size() >= 2 && (w[0] == '[' || w[0] == '"' || w[0] == '`')) return std::string(w.substr(1, w.size() - 2));
+  return std::string(w);
+}
+
+// The primary key of a CREATE TABLE text: its CONSTRAINT name ("" when it
+// has none) and whether there is one.
+bool PrimaryKeyOf(const std::string& createSql, std::string* constraintName) {
+  std::vector<Word> w = Words(createSql);
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    if (w[i].upper == "PRIMARY" && w[i + 1].upper == "KEY") {
+      constraintName->clear();
+      if (i >= 2 && w[i - 2].upper == "CONSTRAINT") *constraintName = Unquoted(createSql.substr(w[i - 1].begin, w[i - 1].end - w[i - 1].begin));
+      return true;
+    }
+  }
+  return false;
+}
+
+// Rebuilds a table (SQLite's generalised ALTER TABLE procedure: create the new
+// form, copy the rows, drop, rename, recreate indexes and triggers) after
+// `edit` changed its column and constraint definitions. `after` runs last.
+template <class Edit>
+void RebuildTable(sqlite3* db, const std::string& schema, const SchemaInfo& info, Edit edit,
+                  const std::vector<std::string>& after = {}) {
   std::string createSql;
   std::vector<std::string> extras;
   Query(db, "SELECT sql FROM " + Quote(schema) + ".sqlite_master WHERE type = 'table' AND name = " +
@@ -1843,14 +1905,24 @@ void RebuildWithColumn(sqlite3* db, const std::string& schema, const SchemaInfo&
   Query(db, "SELECT sql FROM " + Quote(schema) + ".sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = " +
                 SqlString(info.table) + " AND sql IS NOT NULL",
         [&](const std::vector<std::string>& r) { extras.push_back(r[0]); });
+  // The next number of an AUTOINCREMENT counter survives the rebuild.
+  std::string sequence;
+  bool hasSequence = false;
+  Query(db, "SELECT COUNT(*) FROM " + Quote(schema) + ".sqlite_master WHERE name = 'sqlite_sequence'",
+        [&](const std::vector<std::string>& r) { hasSequence = r[0] != "0"; });
+  if (hasSequence)
+    Query(db, "SELECT seq FROM " + Quote(schema) + ".sqlite_sequence WHERE name = " + SqlString(info.table),
+          [&](const std::vector<std::string>& r) { sequence = r[0]; });
   std::string head, tail;
   std::vector<std::string> parts;
-  if (!SplitTableDefinition(createSql, &head, &parts, &tail)) JetError(kSyntaxAlterTable, "Erro de sintaxe na instrução ALTER TABLE.");
+  if (!SplitTableDefinition(createSql, &head, &parts, &tail))
+    JetError(kSyntaxAlterTable, "Erro de sintaxe na instrução ALTER TABLE.");
+  edit(parts);
   const std::string temp = "jet_rebuild_" + info.table;
   std::string newSql = "CREATE TABLE " + Quote(schema) + "." + Quote(temp) + " (";
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) newSql += ",";
-    newSql += EqualsNoCase(FirstName(parts[i]), column) ? " " + definition : parts[i];
+    newSql += parts[i];
   }
   newSql += ")" + tail;
   std::string cols;
@@ -1863,6 +1935,9 @@ void RebuildWithColumn(sqlite3* db, const std::string& schema, const SchemaInfo&
                Quote(schema) + "." + Quote(info.table));
   Exec(db, "DROP TABLE " + Quote(schema) + "." + Quote(info.table));
   Exec(db, "ALTER TABLE " + Quote(schema) + "." + Quote(temp) + " RENAME TO " + Quote(info.table));
+  if (!sequence.empty())
+    Exec(db, "UPDATE " + Quote(schema) + ".sqlite_sequence SET seq = MAX(seq, " + sequence +
+                 ") WHERE name = " + SqlString(info.table));
   for (const std::string& e : extras) {
     // Indexes and triggers were written for the main schema's spelling; for
     // an attached file, name the schema on the object created.
@@ -1880,6 +1955,61 @@ void RebuildWithColumn(sqlite3* db, const std::string& schema, const SchemaInfo&
       Exec(db, s);
     }
   }
+  for (const std::string& s : after) Exec(db, s);
+}
+
+void RebuildWithColumn(sqlite3* db, const std::string& schema, const SchemaInfo& info, const std::string& column,
+                       const std::string& definition) {
+  RebuildTable(db, schema, info, [&](std::vector<std::string>& parts) {
+    for (std::string& p : parts)
+      if (EqualsNoCase(FirstName(p), column)) p = " " + definition;
+  });
+}
+
+// Removes the table's primary key (Jet's DROP INDEX of the primary index). A
+// COUNTER that was the key stays a COUNTER, numbered by its trigger.
+void RebuildWithoutPrimaryKey(sqlite3* db, const std::string& schema, const SchemaInfo& info) {
+  std::vector<std::string> after;
+  RebuildTable(
+      db, schema, info,
+      [&](std::vector<std::string>& parts) {
+        std::vector<std::string> kept;
+        for (std::string& p : parts) {
+          std::vector<Word> w = Words(p);
+          size_t k = 0;
+          while (k + 1 < w.size() && !(w[k].upper == "PRIMARY" && w[k + 1].upper == "KEY")) ++k;
+          if (k + 1 >= w.size()) {
+            kept.push_back(p);
+            continue;
+          }
+          size_t from = k;
+          if (from >= 2 && w[from - 2].upper == "CONSTRAINT") from -= 2;
+          if (from == 0) continue;  // a table constraint: PRIMARY KEY (a, b)
+          // A column constraint: cut "[CONSTRAINT n] PRIMARY KEY [ASC|DESC] [AUTOINCREMENT]".
+          size_t to = k + 2;
+          if (to < w.size() && (w[to].upper == "ASC" || w[to].upper == "DESC")) ++to;
+          bool counter = false;
+          if (to < w.size() && w[to].upper == "AUTOINCREMENT") {
+            counter = true;
+            ++to;
+          }
+          size_t cutEnd = to < w.size() ? w[to].begin : p.size();
+          std::string column = Unquoted(std::string_view(p).substr(w[0].begin, w[0].end - w[0].begin));
+          std::string q = p.substr(0, w[from].begin) + p.substr(cutEnd);
+          if (counter && w.size() > 1 && w[1].upper == "INTEGER") {
+            q = q.substr(0, w[1].begin) + "COUNTER" + q.substr(w[1].end);
+            std::string prefix = schema == "main" ? "" : Quote(schema) + ".";
+            after.push_back("CREATE TRIGGER " + prefix + Quote(CounterTriggerName(info.table, column)) +
+                            " AFTER INSERT ON " + Quote(info.table) + " FOR EACH ROW WHEN NEW." + Quote(column) +
+                            " IS NULL BEGIN UPDATE " + Quote(info.table) + " SET " + Quote(column) +
+                            " = (SELECT IFNULL(MAX(" + Quote(column) + "), 0) + 1 FROM " + Quote(info.table) +
+                            ") WHERE rowid = NEW.rowid; END");
+          }
+          kept.push_back(q);
+        }
+        parts.swap(kept);
+      },
+      after);
 }
 
 }  // namespace
@@ -1908,6 +2038,12 @@ std::string IndexNameFromSqlite(std::string_view table, std::string_view sqliteN
     return std::string(rest);
   }
   return std::string(sqliteName);
+}
+
+std::string PrimaryIndexName(std::string_view createTableSql) {
+  std::string name;
+  if (PrimaryKeyOf(std::string(createTableSql), &name) && !name.empty()) return name;
+  return "PrimaryKey";
 }
 
 std::string AttachmentAlias(std::string_view path) {
@@ -2027,6 +2163,7 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
   if (r.kind == DdlKind::kNone) return 0;
   SchemaInfo info = ReadSchema(db, schema, r.table);
   std::string sql = tr.sql;
+  bool dropKey = false;
   auto noTable = [&] { JetError(kNoSuchTable, "A tabela '" + r.table + "' não existe."); };
   switch (r.kind) {
     case DdlKind::kCreateTable:
@@ -2046,6 +2183,11 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
       if (info.table.empty()) noTable();
       if (!HasColumn(info, r.column)) JetError(kItemNotFound, "Item não encontrado nesta coleção.");
       if (r.kind == DdlKind::kDropColumn) {
+        for (const auto& c : info.keyColumns)
+          if (EqualsNoCase(c, r.column))
+            JetError(kCannotDeleteIndexedField,
+                     "Não é possível excluir um campo que faz parte de um índice ou é necessário para "
+                     "relacionamentos.");
         for (const auto& ix : info.indexes)
           for (const auto& c : ix.columns)
             if (EqualsNoCase(c, r.column))
@@ -2057,22 +2199,26 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
     case DdlKind::kCreateIndex:
     case DdlKind::kAddConstraint:
       if (info.table.empty()) noTable();
-      if (FindIndex(info, r.index))
+      if (FindIndex(info, r.index) || IsKeyName(info, r.index))
         JetError(kIndexExists, "A tabela '" + r.table + "' já tem um índice chamado '" + r.index + "'.");
       for (const auto& c : r.indexColumns)
         if (!HasColumn(info, c)) JetError(kItemNotFound, "Item não encontrado nesta coleção.");
-      if (r.primary && (HasPrimary(info) || HasRowidPrimary(db, schema, info.table)))
+      if (r.primary && HasPrimary(info))
         JetError(kPrimaryKeyExists, "Chave primária já existe.");
       break;
     case DdlKind::kDropIndex:
     case DdlKind::kDropConstraint: {
       if (info.table.empty()) noTable();
       const SchemaInfo::Index* ix = FindIndex(info, r.index);
-      if (!ix) JetError(kNoSuchIndex, "Não existe índice '" + r.index + "' na tabela '" + r.table + "'.");
-      if (ix->origin != "c") {
-        // The key of the table's own definition: only a rebuild removes it.
-        JetError(kTableOrConstraintNotFound, "Não foi possível encontrar tabela ou restrição.");
+      if ((ix && ix->origin == "pk") || (!ix && IsKeyName(info, r.index))) {
+        // The key of the table's own definition: a rebuild removes it.
+        dropKey = true;
+        sql.clear();
+        break;
       }
+      if (!ix) JetError(kNoSuchIndex, "Não existe índice '" + r.index + "' na tabela '" + r.table + "'.");
+      if (ix->origin != "c")  // a UNIQUE constraint of the table's definition
+        JetError(kTableOrConstraintNotFound, "Não foi possível encontrar tabela ou restrição.");
       sql = "DROP INDEX " + Quote(schema) + "." + Quote(ix->name);
       break;
     }
@@ -2085,6 +2231,8 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
     for (const std::string& s : tr.before) Exec(db, s);
     if (r.kind == DdlKind::kAlterColumn) {
       RebuildWithColumn(db, schema, info, r.column, r.columnDefinition);
+    } else if (dropKey) {
+      RebuildWithoutPrimaryKey(db, schema, info);
     } else if (!sql.empty()) {
       if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         int ext = sqlite3_extended_errcode(db);

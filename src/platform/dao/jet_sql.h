@@ -176,6 +176,13 @@ std::string SqliteIndexName(std::string_view table, std::string_view index, bool
 std::string IndexNameFromSqlite(std::string_view table, std::string_view sqliteName,
                                 bool* primary = nullptr);
 
+// Jet's name of the primary index that a table's own definition makes (a
+// PRIMARY KEY constraint, or the INTEGER PRIMARY KEY of a COUNTER key, which
+// SQLite keeps without an index entry): the CONSTRAINT name written in
+// `createTableSql`, else "PrimaryKey". DROP INDEX with that name removes the
+// key (the table is rebuilt; a COUNTER key stays a COUNTER).
+std::string PrimaryIndexName(std::string_view createTableSql);
+
 // The alias under which the file at `path` is attached ("jetx_" + 16 hex
 // digits of a hash of the path as written, upper-cased).
 std::string AttachmentAlias(std::string_view path);

@@ -406,6 +406,33 @@ TEST_F(JetSqlTest, AlterTableAndIndexes) {
   EXPECT_EQ(kNoSuchTable, ErrorOf("ALTER TABLE T ADD COLUMN X LONG"));
 }
 
+// What schema maintenance does on error 3283: drop the primary index the
+// table was made with, then create the new one.
+TEST_F(JetSqlTest, ThePrimaryKeyOfATableDefinitionCanBeReplaced) {
+  Run("CREATE TABLE K (CODIGO COUNTER CONSTRAINT PK_K PRIMARY KEY, NOME TEXT(10))");
+  Run("INSERT INTO K (NOME) VALUES ('a')");
+  Run("INSERT INTO K (NOME) VALUES ('b')");
+  Run("DELETE FROM K WHERE CODIGO = 2");
+  EXPECT_EQ(kPrimaryKeyExists, ErrorOf("CREATE INDEX NOVA ON K (NOME) WITH PRIMARY"));
+  EXPECT_EQ(kIndexExists, ErrorOf("CREATE INDEX PK_K ON K (NOME)"));
+  Run("DROP INDEX PK_K ON K");
+  EXPECT_EQ((std::vector<std::string>{"CODIGO COUNTER 0 0", "NOME TEXT(10) 0 0"}), Columns(db_, "K"));
+  Run("INSERT INTO K (NOME) VALUES ('c')");  // still numbered, after the highest number
+  EXPECT_EQ((std::vector<std::string>{"1|a", "2|c"}), Run("SELECT * FROM K ORDER BY CODIGO"));
+  Run("CREATE INDEX NOVA ON K (NOME) WITH PRIMARY");
+  EXPECT_EQ((std::vector<std::string>{"NOVA primary unique"}), Indexes(db_, "K"));
+  EXPECT_EQ(kNoSuchIndex, ErrorOf("DROP INDEX PK_K ON K"));
+
+  Run("CREATE TABLE K2 (A LONG, B LONG, PRIMARY KEY (A, B))");
+  Exec("INSERT INTO K2 VALUES (1, 1), (1, 2)");
+  Run("DROP INDEX PrimaryKey ON K2");
+  EXPECT_EQ((std::vector<std::string>{"A LONG 0 0", "B LONG 0 0"}), Columns(db_, "K2"));
+  EXPECT_EQ("2", One("SELECT COUNT(*) FROM K2"));
+
+  EXPECT_EQ("PK_K", PrimaryIndexName("CREATE TABLE K ([CODIGO] INTEGER CONSTRAINT [PK_K] PRIMARY KEY AUTOINCREMENT)"));
+  EXPECT_EQ("PrimaryKey", PrimaryIndexName("CREATE TABLE K2 (A LONG, B LONG, PRIMARY KEY (A, B))"));
+}
+
 TEST_F(JetSqlTest, FailedDdlLeavesTheFileAsItWas) {
   Run("CREATE TABLE T (A LONG, B LONG)");
   Exec("INSERT INTO T VALUES (1, 1), (2, 1)");
