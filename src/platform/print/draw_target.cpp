@@ -222,6 +222,13 @@ void DrawTarget::Cls() {
   x_ = y_ = 0;
 }
 
+void DrawTarget::SetWidth(double) {
+  throw vb::Error(383, "Não é possível definir a propriedade (somente leitura)", "Width");
+}
+void DrawTarget::SetHeight(double) {
+  throw vb::Error(383, "Não é possível definir a propriedade (somente leitura)", "Height");
+}
+
 void DrawTarget::NewPage() { RaiseNotSupported("NewPage"); }
 void DrawTarget::EndDoc() { RaiseNotSupported("EndDoc"); }
 void DrawTarget::KillDoc() { RaiseNotSupported("KillDoc"); }

@@ -85,6 +85,9 @@ class DrawTarget {
   // Outer size in twips (printer: the whole sheet; picture box: the box).
   virtual double Width() const = 0;
   virtual double Height() const = 0;
+  // Printer: a custom sheet size; picture box: resizes it. Elsewhere 383.
+  virtual void SetWidth(double twips);
+  virtual void SetHeight(double twips);
   // Twips per device pixel (DrawWidth is in device pixels).
   virtual double TwipsPerPixelX() const = 0;
   virtual double TwipsPerPixelY() const = 0;

@@ -25,8 +25,8 @@ class PictureBox : public CairoTarget {
 
   // Resizing keeps what was drawn (cut or extended with the background).
   // Values below one pixel raise 380.
-  void SetWidth(double twips);
-  void SetHeight(double twips);
+  void SetWidth(double twips) override;
+  void SetHeight(double twips) override;
   double Top() const { return top_; }
   double Left() const { return left_; }
   void SetTop(double twips) { top_ = twips; }

@@ -187,6 +187,20 @@ double Printer::ScaleHeight() const {
   return orientation_ == vbPRORLandscape ? m.width - m.left - m.right : m.height - m.top - m.bottom;
 }
 
+void Printer::SetWidth(double twips) {
+  if (!(twips >= 1440)) throw vb::Error(380, {}, "Width");
+  GetMedia();
+  (orientation_ == vbPRORLandscape ? media_->height : media_->width) = twips;
+  if (DocumentOpen() && !pageDrawn_) SizeCurrentPage();
+}
+
+void Printer::SetHeight(double twips) {
+  if (!(twips >= 1440)) throw vb::Error(380, {}, "Height");
+  GetMedia();
+  (orientation_ == vbPRORLandscape ? media_->width : media_->height) = twips;
+  if (DocumentOpen() && !pageDrawn_) SizeCurrentPage();
+}
+
 void Printer::SetOrientation(int orientation) {
   if (orientation != vbPRORPortrait && orientation != vbPRORLandscape)
     throw vb::Error(380, {}, "Orientation");

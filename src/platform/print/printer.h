@@ -68,6 +68,11 @@ class Printer : public CairoTarget {
   double ScaleHeight() const override;
   double Width() const override;
   double Height() const override;
+  // A custom sheet size (in the current orientation), margins kept; applies to
+  // the page being drawn while it is blank, else to the next. Below one inch
+  // raises 380.
+  void SetWidth(double twips) override;
+  void SetHeight(double twips) override;
   double TwipsPerPixelX() const override { return 1440.0 / kDotsPerInch; }
   double TwipsPerPixelY() const override { return 1440.0 / kDotsPerInch; }
 

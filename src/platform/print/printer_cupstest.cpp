@@ -228,6 +228,7 @@ TEST_F(PrinterCupsTest, DocumentIsSpooledAsOnePdfWithTheTextsWhereTheyWereDrawn)
   p.Print("Total", true);
   p.Line(0, 4000, 5000, 4000);
   EXPECT_EQ(p.Page(), 1);
+  p.SetOrientation(vbPRORLandscape);  // the page is drawn: it applies to the next one
   p.NewPage();
   EXPECT_EQ(p.Page(), 2);
   p.SetFontBold(false);
@@ -245,6 +246,8 @@ TEST_F(PrinterCupsTest, DocumentIsSpooledAsOnePdfWithTheTextsWhereTheyWereDrawn)
   RunResult info = Sh("pdfinfo '" + job + "'");
   EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("x 841.89 pts (A4)"), std::string::npos) << info.out;
+  RunResult second = Sh("pdfinfo -f 2 -l 2 '" + job + "'");
+  EXPECT_NE(second.out.find("841.89 x 595.276 pts"), std::string::npos) << second.out;
 
   auto words = ReadWords(job);
   const Word* o = Find(words, "Orçamento");
@@ -264,6 +267,7 @@ TEST_F(PrinterCupsTest, DocumentIsSpooledAsOnePdfWithTheTextsWhereTheyWereDrawn)
   EXPECT_NEAR(pg->xMin, 36, 0.05);
   EXPECT_NEAR(pg->yMin, 36, 1.0);
 
+  p.SetOrientation(vbPRORPortrait);
   EXPECT_NE(Sh("lpstat -h " + Server() + " -W completed -o").out.find("QueltTeste-" +
                                                                          std::to_string(p.LastJobId())),
             std::string::npos);

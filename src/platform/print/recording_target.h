@@ -52,6 +52,8 @@ class RecordingTarget : public DrawTarget {
   double Width() const override { return width_; }
   double Height() const override { return height_; }
   void SetSize(double scaleWidth, double scaleHeight) { width_ = scaleWidth; height_ = scaleHeight; }
+  void SetWidth(double twips) override { width_ = twips; }
+  void SetHeight(double twips) override { height_ = twips; }
   double TwipsPerPixelX() const override { return 15; }
   double TwipsPerPixelY() const override { return 15; }
 
