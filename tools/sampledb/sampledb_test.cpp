@@ -207,7 +207,7 @@ TEST_F(SampleDb, IsAPlainSqliteFileWithoutCatalogueTables) {
   // Only the suite's own tables (and the counters' triggers): no catalogue of
   // linked tables, saved queries or password.
   auto others = db.Rows("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'TABELA\\_%' ESCAPE '\\' "
-                        "AND name NOT LIKE 'sqlite_autoindex_%' AND name NOT LIKE 'sqlite_stat%'");
+                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
   EXPECT_TRUE(others.empty()) << others[0][0] << " " << others[0][1];
 
   // The sqlite3 shell opens it too.
@@ -222,7 +222,8 @@ TEST_F(SampleDb, IsAPlainSqliteFileWithoutCatalogueTables) {
 }
 
 // Every column the system reads or writes, with the Jet type it is declared
-// with (the engine derives the DAO field type from it).
+// with (the engine derives the DAO field type from it). A COUNTER that is the
+// whole primary key is SQLite's row id: INTEGER and the only key column.
 TEST_F(SampleDb, HasEveryColumnWithItsJetType) {
   struct Column {
     const char* table;
@@ -314,14 +315,18 @@ TEST_F(SampleDb, HasEveryColumnWithItsJetType) {
       {"TABELA_OPER", "CODIGO", "COUNTER"}, {"TABELA_NF", "ULTIMA_NF", "LONG"},
   };
   Db db(Path());
-  std::map<std::string, std::map<std::string, std::string>> declared;  // table -> upper-case column -> type
+  // table -> upper-case column -> declared type ("COUNTER" for the row id)
+  std::map<std::string, std::map<std::string, std::string>> declared;
   for (const auto& c : columns) {
     if (!declared.count(c.table)) {
       auto& cols = declared[c.table];
-      for (const auto& row : db.Rows(std::string("PRAGMA table_info(") + c.table + ")")) {
+      auto info = db.Rows(std::string("PRAGMA table_info(") + c.table + ")");
+      int keys = 0;
+      for (const auto& row : info) keys += row[5] != "0";
+      for (const auto& row : info) {
         std::string name = row[1];
         for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        cols[name] = row[2];
+        cols[name] = row[2] == "INTEGER" && row[5] == "1" && keys == 1 ? "COUNTER" : row[2];
       }
       EXPECT_FALSE(cols.empty()) << "missing table " << c.table;
     }
@@ -430,7 +435,7 @@ TEST_F(SampleDb, KeyedLookupsUseAnIndex) {
   }
 }
 
-TEST(Schema, CounterColumnsNumberThemselvesInAPlainSqliteFile) {
+TEST(Schema, CountersNumberRowsInAPlainSqliteFile) {
   const std::pair<const char*, const char*> counters[] = {
       {"TABELA_FLUXO", "CODIGO"},      {"TABELA_MOV", "CONTADOR"},        {"TABELA_MOV_BANCARIA", "CODIGO"},
       {"TABELA_CHEQUE", "CONTADOR"},   {"TABELA_CREDITOS", "CODIGO"},     {"TABELA_USO_SENHA", "CONTADOR"},
@@ -455,6 +460,10 @@ TEST(Schema, CounterColumnsNumberThemselvesInAPlainSqliteFile) {
               "41,42,43")
         << t;
     EXPECT_THROW(db.Exec("INSERT INTO " + t + " (" + c + ") VALUES (42)"), std::runtime_error) << t;
+    // As in Jet, a number is never given again, even after its row is gone.
+    db.Exec("DELETE FROM " + t + " WHERE " + c + " = 43");
+    db.Exec("INSERT INTO " + t + " DEFAULT VALUES");
+    EXPECT_EQ(db.One("SELECT MAX(" + c + ") FROM " + t), "44") << t;
   }
 }
 

@@ -8,12 +8,13 @@
 --   LONG    32-bit                         SINGLE    / DOUBLE floating point
 --   CURRENCY money, REAL rounded to 4 decimals when read
 --   DATETIME day number since 1899-12-30 as REAL, the fraction is the time
---   YESNO   0 = No, 1 = Yes                COUNTER   32-bit, numbered by the database
+--   YESNO   0 = No, 1 = Yes
+--   COUNTER 32-bit, numbered by the database. A counter that is the table's
+--           whole primary key is SQLite's row id, declared INTEGER PRIMARY KEY
+--           AUTOINCREMENT (the engine reads that as a COUNTER): it numbers rows
+--           from 1, never reuses a number and keeps a value given explicitly,
+--           with sqlite3 alone as through the engine.
 -- Text columns compare without regard to case, as Jet does (COLLATE NOCASE).
---
--- A COUNTER column numbers itself through the trigger next to its table when a
--- row arrives without a value, so that the file behaves the same whether rows
--- are added through the engine or with sqlite3 alone.
 --
 -- Columns marked "extra" are not read by the receipt; they are there because a
 -- real suite database has them and they make the sample data readable.
@@ -237,113 +238,65 @@ CREATE TABLE TABELA_HABILITA (
 -- by counter x 100 + business unit, the counter being the row's COUNTER.
 
 CREATE TABLE TABELA_FLUXO (
-  CODIGO          COUNTER PRIMARY KEY,        -- counter
+  CODIGO          INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO_FLUXO    LONG,                       -- code
   DATA_INCLUSAO   DATETIME,
   DESCRICAO       TEXT(60) COLLATE NOCASE,    -- extra
   VALOR           CURRENCY                    -- extra
 );
-CREATE TRIGGER TABELA_FLUXO_COUNTER AFTER INSERT ON TABELA_FLUXO
-  WHEN NEW.CODIGO IS NULL
-BEGIN
-  UPDATE TABELA_FLUXO SET CODIGO = (SELECT IFNULL(MAX(CODIGO), 0) + 1 FROM TABELA_FLUXO)
-   WHERE rowid = NEW.rowid;
-END;
 
 CREATE TABLE TABELA_MOV (
-  CONTADOR        COUNTER PRIMARY KEY,
+  CONTADOR        INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO_CONTADOR LONG,
   DATA_INCLUSAO   DATETIME,
   PRODUTO         TEXT(20) COLLATE NOCASE,    -- extra
   QUANTIDADE      DOUBLE                      -- extra
 );
-CREATE TRIGGER TABELA_MOV_COUNTER AFTER INSERT ON TABELA_MOV
-  WHEN NEW.CONTADOR IS NULL
-BEGIN
-  UPDATE TABELA_MOV SET CONTADOR = (SELECT IFNULL(MAX(CONTADOR), 0) + 1 FROM TABELA_MOV)
-   WHERE rowid = NEW.rowid;
-END;
 
 CREATE TABLE TABELA_MOV_BANCARIA (
-  CODIGO              COUNTER PRIMARY KEY,
+  CODIGO              INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO_MOV_BANCARIA LONG,
   DATA_INCLUSAO       DATETIME,
   HISTORICO           TEXT(60) COLLATE NOCASE, -- extra
   VALOR               CURRENCY                 -- extra
 );
-CREATE TRIGGER TABELA_MOV_BANCARIA_COUNTER AFTER INSERT ON TABELA_MOV_BANCARIA
-  WHEN NEW.CODIGO IS NULL
-BEGIN
-  UPDATE TABELA_MOV_BANCARIA SET CODIGO = (SELECT IFNULL(MAX(CODIGO), 0) + 1 FROM TABELA_MOV_BANCARIA)
-   WHERE rowid = NEW.rowid;
-END;
 
 CREATE TABLE TABELA_CHEQUE (
-  CONTADOR        COUNTER PRIMARY KEY,
+  CONTADOR        INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO          LONG,
   DATA_INCLUSAO   DATETIME,
   NUMERO          TEXT(20) COLLATE NOCASE,    -- extra: cheque number
   VALOR           CURRENCY                    -- extra
 );
-CREATE TRIGGER TABELA_CHEQUE_COUNTER AFTER INSERT ON TABELA_CHEQUE
-  WHEN NEW.CONTADOR IS NULL
-BEGIN
-  UPDATE TABELA_CHEQUE SET CONTADOR = (SELECT IFNULL(MAX(CONTADOR), 0) + 1 FROM TABELA_CHEQUE)
-   WHERE rowid = NEW.rowid;
-END;
 
 CREATE TABLE TABELA_CREDITOS (
-  CODIGO          COUNTER PRIMARY KEY,
+  CODIGO          INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO_CONTADOR LONG,
   DATA_ATUALIZADO DATETIME,
   CLIENTE         LONG,                       -- extra
   VALOR           CURRENCY                    -- extra
 );
-CREATE TRIGGER TABELA_CREDITOS_COUNTER AFTER INSERT ON TABELA_CREDITOS
-  WHEN NEW.CODIGO IS NULL
-BEGIN
-  UPDATE TABELA_CREDITOS SET CODIGO = (SELECT IFNULL(MAX(CODIGO), 0) + 1 FROM TABELA_CREDITOS)
-   WHERE rowid = NEW.rowid;
-END;
 
 CREATE TABLE TABELA_USO_SENHA (
-  CONTADOR        COUNTER PRIMARY KEY,
+  CONTADOR        INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO_CONTADOR LONG,
   DATA_INCLUSAO   DATETIME,
   FUNCIONARIO     LONG                        -- extra
 );
-CREATE TRIGGER TABELA_USO_SENHA_COUNTER AFTER INSERT ON TABELA_USO_SENHA
-  WHEN NEW.CONTADOR IS NULL
-BEGIN
-  UPDATE TABELA_USO_SENHA SET CONTADOR = (SELECT IFNULL(MAX(CONTADOR), 0) + 1 FROM TABELA_USO_SENHA)
-   WHERE rowid = NEW.rowid;
-END;
 
 CREATE TABLE TABELA_USO_CUPONS (
-  CONTADOR        COUNTER PRIMARY KEY,
+  CONTADOR        INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   CODIGO_CONTADOR LONG,
   DATA_ATUALIZADO DATETIME,
   CUPOM           TEXT(20) COLLATE NOCASE     -- extra
 );
-CREATE TRIGGER TABELA_USO_CUPONS_COUNTER AFTER INSERT ON TABELA_USO_CUPONS
-  WHEN NEW.CONTADOR IS NULL
-BEGIN
-  UPDATE TABELA_USO_CUPONS SET CONTADOR = (SELECT IFNULL(MAX(CONTADOR), 0) + 1 FROM TABELA_USO_CUPONS)
-   WHERE rowid = NEW.rowid;
-END;
 
 -- Kinds of operation (the suite inserts them with explicit codes).
 CREATE TABLE TABELA_OPER (
-  CODIGO          COUNTER PRIMARY KEY,
+  CODIGO          INTEGER PRIMARY KEY AUTOINCREMENT, -- COUNTER
   DESCRICAO       TEXT(60) COLLATE NOCASE,
   CFOP            TEXT(4) COLLATE NOCASE
 );
-CREATE TRIGGER TABELA_OPER_COUNTER AFTER INSERT ON TABELA_OPER
-  WHEN NEW.CODIGO IS NULL
-BEGIN
-  UPDATE TABELA_OPER SET CODIGO = (SELECT IFNULL(MAX(CODIGO), 0) + 1 FROM TABELA_OPER)
-   WHERE rowid = NEW.rowid;
-END;
 
 -- Invoice numbering: one row, updated without a condition.
 CREATE TABLE TABELA_NF (
