@@ -117,7 +117,4 @@ class FontFace {
   mutable std::unordered_map<char32_t, Glyph> others_;
 };
 
-// Pango units per twip in the measuring context.
-inline constexpr double kPangoPerTwip = PANGO_SCALE;
-
 }  // namespace print

@@ -87,7 +87,9 @@ TEST(FontsTest, FastWidthsEqualPangoWidths) {
           << '"' << c.text << "\" in " << f->ActualFamily() << " " << f->SizePoints();
       double w = -1;
       EXPECT_EQ(f->SimpleGlyphs(c.text, 0, 0, glyphs, nullptr, &w), c.simple) << c.text;
-      if (c.simple) EXPECT_EQ(w, f->PangoTextWidth(c.text)) << c.text;
+      if (c.simple) {
+        EXPECT_EQ(w, f->PangoTextWidth(c.text)) << c.text;
+      }
     }
   }
 }

@@ -131,7 +131,7 @@ void Printer::ResetState() {
   drawStyle_ = vbSolid;
   FontChanged();
   ResetCursor();
-  orientation_ = pageOrientation_ = vbPRORPortrait;
+  orientation_ = vbPRORPortrait;
   page_ = 1;
   title_ = sys::ExecutableBaseName();
   media_.reset();
@@ -213,7 +213,6 @@ void Printer::SetOrientation(int orientation) {
 // turned a quarter counter-clockwise: its top margin is the portrait's right).
 void Printer::SizeCurrentPage() {
   const Media& m = GetMedia();
-  pageOrientation_ = orientation_;
   bool land = orientation_ == vbPRORLandscape;
   double w = land ? m.height : m.width, h = land ? m.width : m.height;
   double left = land ? m.top : m.left, top = land ? m.right : m.top;

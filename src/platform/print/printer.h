@@ -123,7 +123,6 @@ class Printer : public CairoTarget {
   std::string title_;
   mutable std::unique_ptr<Media> media_;
   int orientation_ = vbPRORPortrait;
-  int pageOrientation_ = vbPRORPortrait;  // of the page being drawn
   int page_ = 1;
   bool pageDrawn_ = false;
   int lastJob_ = 0;

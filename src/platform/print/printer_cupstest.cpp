@@ -63,6 +63,12 @@ std::vector<Word> ReadWords(const std::string& pdf) {
   return words;
 }
 
+PrinterInfo Named(const std::string& name) {
+  PrinterInfo info;
+  info.DeviceName = name;
+  return info;
+}
+
 const Word* Find(const std::vector<Word>& words, const std::string& text) {
   for (const auto& w : words)
     if (w.text == text) return &w;
@@ -206,7 +212,7 @@ TEST_F(PrinterCupsTest, ScaleIsThePrintableAreaOfTheDefaultMedia) {
                 "' -E")
                 .status,
             0);
-  Printer letter(PrinterInfo{"Carta"});
+  Printer letter(Named("Carta"));
   EXPECT_NEAR(letter.Width(), 12240, 0.5);
   EXPECT_NEAR(letter.Height(), 15840, 0.5);
   EXPECT_NEAR(letter.ScaleWidth(), 12240 - 2 * 360, 0.5);
@@ -296,7 +302,7 @@ TEST_F(PrinterCupsTest, KillDocLeavesNoJob) {
 }
 
 TEST_F(PrinterCupsTest, AnUnreachableSpoolerIsAPrinterError) {
-  Printer p(PrinterInfo{"QueltTeste"});
+  Printer p(Named("QueltTeste"));
   std::string server = Server();
   // A port nobody listens on.
   setenv("CUPS_SERVER", "127.0.0.1:9", 1);
