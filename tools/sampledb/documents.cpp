@@ -82,11 +82,11 @@ Document Header(long link, long numero, std::optional<int> status, double dia, l
 }
 
 // Items drawn from the catalogue: whole quantities for pieces, fractions for
-// goods sold by length, area or volume, now and then a discount, a colour and
-// size, a grouping; the salesperson changes every few items.
+// goods sold by length, area or volume, now and then a discount, a colour, a
+// size where the product has sizes, a grouping; the salesperson changes every
+// few items.
 std::vector<Item> DrawItems(const Catalogue& cat, Random& rnd, int count, const std::vector<long>& salespeople,
                             bool groupings) {
-  static const std::vector<std::string> sizes = {"P", "M", "G", "GG", "18L", "3,6L", "0,9L"};
   static const std::vector<long> rooms = {kCozinha, kBanheiro, kSala, kVaranda, 5, 6};
   std::vector<const Product*> choices;
   for (const auto& p : cat.all())
@@ -109,10 +109,8 @@ std::vector<Item> DrawItems(const Catalogue& cat, Random& rnd, int count, const 
       item.quantidade = static_cast<double>(rnd.Between(1, 12));
     }
     if (rnd.OneIn(8)) item.desconto = Cents(Cents(item.quantidade * item.preco) * 0.05);
-    if (p.colours && rnd.OneIn(2)) {
-      item.cor = rnd.Between(1, 14);
-      item.tamanho = rnd.Pick(sizes);
-    }
+    if (p.colours && rnd.OneIn(2)) item.cor = rnd.Between(1, 14);
+    if (!p.sizes.empty()) item.tamanho = rnd.Pick(p.sizes);
     item.funcionario = salespeople[static_cast<std::size_t>(i / 7) % salespeople.size()];
     if (groupings && !rnd.OneIn(5)) item.categoria = rnd.Pick(rooms);
     items.push_back(std::move(item));

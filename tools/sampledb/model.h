@@ -52,7 +52,8 @@ struct Product {
   double baseNe = 100, baseFe = 100;
   double preco = 0;
   std::string ncm;
-  bool colours = false;              // sold in colours (and sizes)
+  bool colours = false;              // sold in colours
+  std::vector<std::string> sizes;    // sold in these sizes
   std::string timberSize;            // NUMERO_SERIE of one piece, for timber sold by M3
   double pieceVolume = 0;            // M3 of that piece
 };

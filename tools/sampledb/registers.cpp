@@ -146,7 +146,9 @@ std::vector<Customer> GeneratedCustomers(Random& rnd, long first, int count) {
     c.cep = std::string(city.cep) + DigitsOf(rnd, 3);
     c.categoria = rnd.OneIn(5) ? kConstrutora : rnd.OneIn(6) ? kAtacado : kVarejo;
     if (rnd.OneIn(3)) {
-      c.nome = rnd.Pick(firstNames) + " " + rnd.Pick(surnames) + " " + rnd.Pick(surnames);
+      std::string middle = rnd.Pick(surnames), last = rnd.Pick(surnames);
+      while (last == middle) last = rnd.Pick(surnames);
+      c.nome = rnd.Pick(firstNames) + " " + middle + " " + last;
       c.pessoaFisica = true;
       c.cic = Cpf(rnd.Next());
       c.telefone = "(" + std::string(city.ddd) + ") 9" + DigitsOf(rnd, 4) + "-" + DigitsOf(rnd, 4);
@@ -266,11 +268,13 @@ std::vector<Product> FixedProducts() {
   x.ipi = 5, x.procedencia = 8, x.mva = x.mvaFe = 45, x.cstNe = x.cstFe = "10", x.preco = 39.90;
   x.ncm = "85362000", add(x);
   x = Make("1011", "LUVA NITRÍLICA DE PROTEÇÃO", "PR", "BALCÃO EPI");
-  x.preco = 14.90, x.ncm = "40151900", x.colours = true, add(x);
+  x.preco = 14.90, x.ncm = "40151900", x.colours = true, x.sizes = {"P", "M", "G", "GG"};
+  add(x);
   x = Make("1012", "ARGAMASSA COLANTE ACIII 20KG", "SC", "DEPÓSITO");
   x.mva = x.mvaFe = 40, x.cstNe = x.cstFe = "10", x.preco = 25.00, x.ncm = "32145000", add(x);
   x = Make("1013", "PUXADOR DE ALUMÍNIO PARA MÓVEIS", "UN", "CORREDOR 3 / PRAT. A");
-  x.preco = 28.50, x.ncm = "83024200", x.colours = true, add(x);
+  x.preco = 28.50, x.ncm = "83024200", x.colours = true, x.sizes = {"96MM", "128MM", "160MM"};
+  add(x);
   x = Make("1014", "CONJUNTO DE PANELAS ANTIADERENTES 10 PEÇAS COM TAMPAS DE VIDRO TEMPERADO E CABOS DE BAQUELITE",
            "CJ", "CORREDOR 8 / PRAT. B");
   x.preco = 599.00, x.ncm = "73239300", add(x);
