@@ -167,6 +167,22 @@ TEST_F(PictureBoxTest, TextIsDrawnInsideItsMeasuredCell) {
   for (int x = x0; x <= x1; ++x) EXPECT_EQ(box.PixelAt(x, baselineRow + 2), kWhite) << x;
 }
 
+// Text that needs shaping goes through Pango and still moves the cursor by its
+// measured width.
+TEST_F(PictureBoxTest, ShapedTextIsDrawnToo) {
+  PictureBox box(6000, 1500);
+  box.SetFontName("Arial");
+  box.SetFontSize(12);
+  std::string text = "Cafe\xCC\x81 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";  // e + acute, Arabic
+  double w = box.TextWidth(text);
+  box.Print(text, false);
+  EXPECT_DOUBLE_EQ(box.CurrentX(), w);
+  int ink = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < static_cast<int>(w / 15); ++x) ink += box.PixelAt(x, y) != kWhite;
+  EXPECT_GT(ink, 50);
+}
+
 TEST_F(PictureBoxTest, OpaqueTextPaintsItsCellAndTransparentTextDoesNot) {
   PictureBox box(3000, 1500);
   box.Line(0, 0, 3000, 1500, RGB(0, 0, 255), LineKind::kBoxFilled);
