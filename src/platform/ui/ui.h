@@ -6,8 +6,9 @@
 //   - the console: boxes go to standard error with icon, title and text, and a
 //     question takes its default button and says so;
 //   - scripted, for tests: records every box and answers from a queue.
-// QUELT_UI=gtk|console forces one; otherwise GTK when DISPLAY or WAYLAND_DISPLAY
-// is set and the module loads, else the console.
+// QUELT_UI=gtk|console|scripted forces one; otherwise GTK when DISPLAY or
+// WAYLAND_DISPLAY is set and the module is found (gtk_ui.h: it loads with the
+// first window, and the console takes over if it cannot), else the console.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +98,8 @@ class Backend {
 
 // The current implementation, chosen at first use (see above).
 Backend& Current();
-// Replaces the current implementation (tests); returns the previous one.
+// Replaces the current implementation (tests); returns the previous one. An
+// empty pointer makes the next Current() choose again.
 std::unique_ptr<Backend> SetBackend(std::unique_ptr<Backend> backend);
 
 // The program's title, used as the title of every box.
