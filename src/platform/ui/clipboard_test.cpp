@@ -201,6 +201,41 @@ TEST(Clipboard, WithoutADisplayPuttingFailsClearly) {
   }
 }
 
+// No compositor here: a stand-in wl-copy records how it was called, which is
+// all this side of the exchange decides.
+TEST(Clipboard, WaylandWithoutXGoesThroughWlCopy) {
+  EnvGuard env;
+  TempDir bin;
+  const std::string log = bin.path() + "/calls";
+  std::ofstream(bin.path() + "/wl-copy") << "#!/bin/sh\n"
+                                            "echo \"$*\" >> " << log << "\n"
+                                            "cat >> " << log << "\n"
+                                            "echo >> " << log << "\n";
+  std::filesystem::permissions(bin.path() + "/wl-copy", std::filesystem::perms::owner_all);
+  env.Set("DISPLAY", std::nullopt);
+  env.Set("WAYLAND_DISPLAY", std::string("wayland-0"));
+  env.Set("PATH", bin.path() + ":/usr/bin:/bin");
+
+  clipboard::SetText("/tmp/PDF/Orçamento_000123.PDF");
+  clipboard::SetPng(MakePng(4, 4, false));
+  clipboard::Clear();
+  std::ifstream in(log);
+  std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(0u, calls.find("--type text/plain;charset=utf-8\n/tmp/PDF/Orçamento_000123.PDF\n"));
+  EXPECT_THAT(calls, HasSubstr("--type image/png\n\x89PNG"));
+  EXPECT_THAT(calls, HasSubstr("\n--clear\n"));
+
+  // A wl-copy that fails is reported, not taken for success.
+  std::ofstream(bin.path() + "/wl-copy") << "#!/bin/sh\nexit 3\n";
+  try {
+    clipboard::SetText("x");
+    ADD_FAILURE() << "a failed wl-copy passed";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(clipboard::kClipboardUnavailable, e.Number());
+    EXPECT_THAT(e.Description(), HasSubstr("wl-copy falhou (código 3)"));
+  }
+}
+
 TEST(Clipboard, APictureMustBeAPng) {
   for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{'B', 'M', 0, 0, 0, 0, 0, 0, 0}}) {
     try {
