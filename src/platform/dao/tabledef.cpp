@@ -209,17 +209,27 @@ void TableDef::SetName(const std::string& name) {
     name_ = name;
     return;
   }
-  std::vector<std::string> statements = {"ALTER TABLE main." + Quote(name_) + " RENAME TO " + Quote(name)};
-  // Our index names carry the table's name: they follow it.
-  for (const IndexDef& idx : ReadIndexes(*conn_, name_)) {
-    if (idx.sqliteName.empty() || idx.fromConstraint) continue;
-    std::string newSqlite = jet::SqliteIndexName(name, idx.name, idx.primary);
-    if (newSqlite == idx.sqliteName || jet::IndexNameFromSqlite(name_, idx.sqliteName) == idx.sqliteName) continue;
-    std::string sql = RenamedIndexSql(StoredIndexSql(*conn_, idx.sqliteName), idx.sqliteName, newSqlite);
-    statements.push_back("DROP INDEX main." + Quote(idx.sqliteName));
-    statements.push_back(sql);
+  // Our index names carry the table's name: they follow it. SQLite rewrites
+  // their text for the new table name, so the text is read after the rename.
+  std::vector<IndexDef> indexes = ReadIndexes(*conn_, name_);
+  conn_->RunScript("SAVEPOINT dao_rename", Activity::AlterOther, name_);
+  try {
+    conn_->RunScript("ALTER TABLE main." + Quote(name_) + " RENAME TO " + Quote(name), Activity::AlterOther, name_);
+    for (const IndexDef& idx : indexes) {
+      if (idx.sqliteName.empty() || idx.fromConstraint) continue;
+      std::string newSqlite = jet::SqliteIndexName(name, idx.name, idx.primary);
+      if (newSqlite == idx.sqliteName || jet::IndexNameFromSqlite(name_, idx.sqliteName) == idx.sqliteName) continue;
+      std::string sql = RenamedIndexSql(StoredIndexSql(*conn_, idx.sqliteName), idx.sqliteName, newSqlite);
+      conn_->RunScript("DROP INDEX main." + Quote(idx.sqliteName), Activity::AlterOther, name);
+      conn_->RunScript(sql, Activity::AlterOther, name);
+    }
+  } catch (...) {
+    sqlite3_exec(conn_->db(), "ROLLBACK TO dao_rename; RELEASE dao_rename", nullptr, nullptr, nullptr);
+    conn_->SchemaChanged();
+    throw;
   }
-  RunAtomically(*conn_, statements, Activity::AlterOther, name_);
+  conn_->RunScript("RELEASE dao_rename", Activity::AlterOther, name);
+  conn_->SchemaChanged();
   name_ = name;
 }
 
