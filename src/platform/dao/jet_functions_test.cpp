@@ -154,6 +154,8 @@ TEST_F(JetFunctionsTest, DialectFunctionsOfTheDataLayer) {
       {" CDBL(CVDATE('25/12/2023')) ", "45285.0"},
       {" CDBL(CVDATE('25/12/2023 10:30:00')) ", "45285.4375"},
       {"DateValue(CDBL(CVDATE('25/12/2023 10:30:00')))", "45285.0"},
+      {" CDBL(CVDATE('10:30:00')) ", "0.4375"},
+      {"DateValue('25/12/2023') AS DIA", "45285.0"},
       {"DateValue(DI)", "46096.0"},
       {" CDBL(CVDATE(DI)) = D ", "1"},
       {" CVDATE(N) ", "NULL"},

@@ -260,6 +260,24 @@ Expr Atom(std::string text) {
   return e;
 }
 
+// l = l <op> r, appending to l's text so that a long chain (a OR b OR c ...)
+// costs linear time.
+void Append(Expr& l, int prec, std::string_view op, const Expr& r, int rightMin) {
+  if (l.prec < prec) l.text = "(" + l.text + ")";
+  l.text += op;
+  if (r.prec >= rightMin) {
+    l.text += r.text;
+  } else {
+    l.text += '(';
+    l.text += r.text;
+    l.text += ')';
+  }
+  Expr fresh;
+  fresh.text = std::move(l.text);
+  fresh.prec = prec;
+  l = std::move(fresh);
+}
+
 // Jet's functions: how each is written for SQLite.
 enum class FnKind { kPlain, kIif, kIsNull, kAggregate };
 struct FnInfo {
@@ -560,7 +578,7 @@ Expr Translator::ParseOr() {
   Expr l = ParseAnd();
   while (AcceptKw("OR")) {
     Expr r = ParseAnd();
-    l = Compound(Operand(l, kOr) + " OR " + Operand(r, kAnd), kOr);
+    Append(l, kOr, " OR ", r, kAnd);
   }
   return l;
 }
@@ -569,7 +587,7 @@ Expr Translator::ParseAnd() {
   Expr l = ParseNot();
   while (AcceptKw("AND")) {
     Expr r = ParseNot();
-    l = Compound(Operand(l, kAnd) + " AND " + Operand(r, kNot), kAnd);
+    Append(l, kAnd, " AND ", r, kNot);
   }
   return l;
 }
@@ -688,10 +706,10 @@ Expr Translator::ParseAdditive() {
       if (l.stringLiteral || r.stringLiteral)
         l = Compound(Operand(l) + " || " + Operand(r), kAdd);
       else
-        l = Compound(Operand(l, kAdd) + " + " + Operand(r, kMul), kAdd);
+        Append(l, kAdd, " + ", r, kMul);
     } else if (AcceptOp("-")) {
       Expr r = ParseMod();
-      l = Compound(Operand(l, kAdd) + " - " + Operand(r, kMul), kAdd);
+      Append(l, kAdd, " - ", r, kMul);
     } else {
       return l;
     }
@@ -721,7 +739,7 @@ Expr Translator::ParseMultiplicative() {
   for (;;) {
     if (AcceptOp("*")) {
       Expr r = ParseUnary();
-      l = Compound(Operand(l, kMul) + " * " + Operand(r, kUnary), kMul);
+      Append(l, kMul, " * ", r, kUnary);
     } else if (AcceptOp("/")) {
       // Jet divides in floating point (7 / 2 is 3.5, not SQLite's 3) and
       // reads texts as regional numbers ('1234,56' / 100).
@@ -1074,13 +1092,26 @@ std::string Translator::Select(bool topLevel) {
   std::string limit;
   std::string into;
   std::string intoSchema;
-  std::string out = SelectCore(&limit, topLevel ? &into : nullptr, &intoSchema);
+  std::string out;
+  // (SELECT ...) UNION (SELECT ...): a member in parentheses may carry its own
+  // TOP and ORDER BY, which SQLite takes only in a subquery.
+  if (IsOp(Peek(), "(") && IsKw(Peek(1), "SELECT")) {
+    ++pos_;
+    out = "SELECT * FROM (" + Select(false) + ")";
+    ExpectOp(")", kSyntaxSelect);
+  } else {
+    out = SelectCore(&limit, topLevel ? &into : nullptr, &intoSchema);
+  }
   while (IsKw(Peek(), "UNION")) {
     ++pos_;
     out += AcceptKw("ALL") ? " UNION ALL " : " UNION ";
-    bool paren = AcceptOp("(");
-    out += SelectCore(nullptr, nullptr, nullptr);
-    if (paren) ExpectOp(")", kSyntaxSelect);
+    if (IsOp(Peek(), "(")) {
+      ++pos_;
+      out += "SELECT * FROM (" + Select(false) + ")";
+      ExpectOp(")", kSyntaxSelect);
+    } else {
+      out += SelectCore(nullptr, nullptr, nullptr);
+    }
   }
   if (AcceptKw("ORDER")) {
     ExpectKw("BY", kSyntaxOrderBy);
@@ -1350,7 +1381,11 @@ std::string Translator::ColumnDefinition(std::string_view table, bool forAlter, 
     } else if (AcceptKw("NULL")) {
     } else if (AcceptKw("DEFAULT")) {
       exprStart_ = Peek().pos;
-      defaultValue = Operand(ParseUnary());
+      Expr v = ParseUnary();
+      // SQLite takes a literal as it is and anything else in parentheses.
+      bool literal = v.stringLiteral || v.numberLiteral || v.boolLiteral >= 0 || v.text == "NULL" ||
+                     (v.text.size() > 1 && v.text[0] == '-' && std::isdigit(static_cast<unsigned char>(v.text[1])));
+      defaultValue = literal ? v.text : "(" + v.text + ")";
     } else if (AcceptKw("PRIMARY")) {
       ExpectKw("KEY", err);
       *columnPrimary = true;

@@ -124,6 +124,7 @@ TEST_F(JetSqlTest, LiteralsAndOperators) {
       {"SELECT 1 = 1 AND (2 = 3 OR 4 = 4)", "1"},
       {"SELECT 1 XOR 1, 1 EQV 1, 0 IMP 0", "0|1|1"},
       {"SELECT COUNT(*) FROM (SELECT 1 AS x UNION ALL SELECT 2);", "2"},
+      {"(SELECT 3 AS x) UNION (SELECT 4 AS x) ORDER BY x DESC", "4"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, One(c.access)) << c.access;
 }
@@ -431,6 +432,16 @@ TEST_F(JetSqlTest, ThePrimaryKeyOfATableDefinitionCanBeReplaced) {
 
   EXPECT_EQ("PK_K", PrimaryIndexName("CREATE TABLE K ([CODIGO] INTEGER CONSTRAINT [PK_K] PRIMARY KEY AUTOINCREMENT)"));
   EXPECT_EQ("PrimaryKey", PrimaryIndexName("CREATE TABLE K2 (A LONG, B LONG, PRIMARY KEY (A, B))"));
+}
+
+TEST_F(JetSqlTest, DefaultsAndLongConditions) {
+  Run("CREATE TABLE T (A LONG, B TEXT(5) DEFAULT 'x', C DOUBLE DEFAULT -1.5, D DATETIME DEFAULT Now(), E YESNO)");
+  Run("INSERT INTO T (A) VALUES (1)");
+  EXPECT_EQ("1|x|-1.5|1|0", One("SELECT A, B, C, D > 0, E FROM T"));
+  // A condition of many terms, as a caller listing codes writes it.
+  std::string where = "SELECT COUNT(*) FROM T WHERE A = 0";
+  for (int i = 1; i <= 500; ++i) where += " OR A = " + std::to_string(i);
+  EXPECT_EQ("1", One(where));
 }
 
 TEST_F(JetSqlTest, FailedDdlLeavesTheFileAsItWas) {
