@@ -230,10 +230,10 @@ std::vector<Document> MakeDocuments(const Registers& registers, int bigItems, st
   {  // 9
     Document d = Header(kSimplesInterstate, 420, 2, JetDay(2026, 12, 12, 13, 0, 45), 5, kDiego,
                         "Pedido to a Simples company in PR: codes 201, 202, 203 from the regime-1 rules, "
-                        "imported origins 3 and 8 (own rate 4%)");
+                        "imported origins 3 and 8 (own rate 4%), a product without a rule for PR");
     d.formapgto = 2;
     d.items = {Sold(cat, "1017", 2, kBruno), Sold(cat, "1018", 1, kBruno), Sold(cat, "1019", 5, kBruno),
-               Sold(cat, "1022", 1, kBruno), Sold(cat, "1010", 4, kBruno)};
+               Sold(cat, "1022", 1, kBruno), Sold(cat, "1010", 4, kBruno), Sold(cat, "1016", 2, kBruno)};
     docs.push_back(std::move(d));
   }
   {  // 10
@@ -311,6 +311,32 @@ std::vector<Document> MakeDocuments(const Registers& registers, int bigItems, st
     d.items = {Sold(cat, "1021", 1, kCarla)};
     docs.push_back(std::move(d));
   }
+  {  // 21
+    Document d = Header(kNullValues, 1530, 1, JetDay(2026, 12, 13, 12, 0, 0), 3, kBruno,
+                        "a Null quantity and a product whose Base_ICM_Saida_NE is Null (internal ICMS-ST): "
+                        "\"A impressão poderá conter falhas.\" once");
+    Item unknown = Sold(cat, "1021", 1, kBruno);
+    unknown.quantidadeNula = true;
+    unknown.valor = 24.90;
+    d.items = {Sold(cat, "1024", 2, kBruno), unknown, Sold(cat, "1001", 1, kBruno)};
+    docs.push_back(std::move(d));
+  }
+  {  // 22
+    Document d = Header(kTermsWithInterest, 427, 2, JetDay(2026, 12, 13, 14, 0, 0), 2, kAna,
+                        "terms with 2% interest on 100.00, no freight, no taxes: Acréscimo 2.00, Total 102.00, "
+                        "no Subtotal");
+    d.formapgto = 5;
+    d.items = {Sold(cat, "1012", 4, kAna)};
+    docs.push_back(std::move(d));
+  }
+  {  // 23
+    Document d = Header(kTermsWithFreight, 428, 2, JetDay(2026, 12, 13, 14, 30, 0), 2, kAna,
+                        "the same with freight 5.00: Frete 5.00, Subtotal 105.00, Acréscimo 2.00, Total 107.00");
+    d.formapgto = 5;
+    d.frete = 5.00;
+    d.items = {Sold(cat, "1012", 4, kAna)};
+    docs.push_back(std::move(d));
+  }
   return docs;
 }
 
@@ -326,8 +352,8 @@ void WriteDocuments(Database& db, const std::vector<Document>& documents) {
                d.flag ? 1 : 0, d.transportadora);
     int n = 0;
     for (const auto& i : d.items)
-      item.Run(d.link, ++n, i.cancelado ? 1 : 0, i.quantidade, i.Valor(), i.desconto, i.rateio, i.produto, i.cor,
-               i.tamanho, i.serie, i.funcionario, i.categoria);
+      item.Run(d.link, ++n, i.cancelado ? 1 : 0, i.quantidadeNula ? Value() : Value(i.quantidade), i.Valor(),
+               i.desconto, i.rateio, i.produto, i.cor, i.tamanho, i.serie, i.funcionario, i.categoria);
   }
 }
 

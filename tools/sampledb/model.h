@@ -49,7 +49,8 @@ struct Product {
   double mva = 0, mvaFe = 0;
   std::string cstNe = "00", cstFe = "00";
   double aliquotaNe = 18;
-  double baseNe = 100, baseFe = 100;
+  std::optional<double> baseNe = 100.0;
+  double baseFe = 100;
   double preco = 0;
   std::string ncm;
   bool colours = false;              // sold in colours
@@ -70,6 +71,7 @@ struct Item {
   double desconto = 0;               // DESCONTO, an amount
   double rateio = 0;                 // RATEIO_RETENCAO
   std::optional<double> valor;       // VALOR when it is not quantity x price - discount
+  bool quantidadeNula = false;       // QUANTIDADE Null (then give `valor`)
   bool cancelado = false;            // SITUACAO
   std::optional<long> cor;
   std::optional<std::string> tamanho;

@@ -301,6 +301,10 @@ std::vector<Product> FixedProducts() {
   add(x);
   // A code with an apostrophe: queries that put codes between apostrophes
   // must escape it.
+  // A product whose internal ICMS base was never filled in.
+  x = Make("1024", "SELANTE DE POLIURETANO 400G", "UN", "CORREDOR 5 / PRAT. C");
+  x.mva = x.mvaFe = 40, x.cstNe = x.cstFe = "10", x.baseNe = std::nullopt, x.preco = 34.90, x.ncm = "32141010";
+  add(x);
   x = Make("AD'175", "ADESIVO PLÁSTICO PARA PVC 175G", "UN", "CORREDOR 5 / PRAT. B");
   x.mva = x.mvaFe = 30, x.cstNe = x.cstFe = "10", x.preco = 18.50, x.ncm = "35069190", add(x);
   return p;

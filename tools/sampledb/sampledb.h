@@ -39,6 +39,9 @@ enum Link : long {
   kApostropheCode = 18,       // interstate item whose product code holds an apostrophe
   kBadTimberSize = 19,        // timber item whose size text has no L and C
   kNullStatus = 20,           // StatusPDO Null: printed as Pré-venda
+  kNullValues = 21,           // a Null quantity and a product with a Null ICMS base: one warning
+  kTermsWithInterest = 22,    // terms with 2% interest on 100.00, nothing else: Acréscimo 2.00, Total 102.00
+  kTermsWithFreight = 23,     // the same with freight 5.00: Frete, Subtotal 105.00, Total 107.00
   kMissingDocument = 999,     // no such document
 };
 

@@ -218,7 +218,7 @@ TEST_F(SampleDb, IsAPlainSqliteFileWithoutCatalogueTables) {
   size_t n = fread(buf, 1, sizeof buf - 1, p);
   int st = pclose(p);
   ASSERT_EQ(WEXITSTATUS(st), 0) << std::string(buf, n);
-  EXPECT_EQ(std::string(buf, n), "20\n");
+  EXPECT_EQ(std::string(buf, n), "23\n");
 }
 
 // Every column the system reads or writes, with the Jet type it is declared
@@ -478,9 +478,10 @@ TEST_F(SampleDb, DocumentsHoldTheirItems) {
   };
   const Expect expected[] = {
       {1, "1", 4, 4},    {2, "2", 5, 5},   {3, "2", 9, 9},   {4, "2", 80, 80}, {5, "3", 3, 3},
-      {6, "2", 20, 20},  {7, "1", 0, 3},   {8, "1", 5, 6},   {9, "2", 5, 5},   {10, "1", 1, 1},
+      {6, "2", 20, 20},  {7, "1", 0, 3},   {8, "1", 5, 6},   {9, "2", 6, 6},   {10, "1", 1, 1},
       {11, "1", 1, 1},   {12, "2", 1, 1},  {13, "2", 3, 3},  {14, "2", 1, 1},  {15, "2", 3, 3},
       {16, "1", 2, 2},   {17, "2", 2, 2},  {18, "2", 1, 1},  {19, "1", 1, 1},  {20, "NULL", 1, 1},
+      {21, "1", 3, 3},   {22, "2", 1, 1},  {23, "2", 1, 1},
   };
   Db db(Path());
   ASSERT_EQ(result_->documents.size(), std::size(expected));
@@ -506,11 +507,11 @@ TEST_F(SampleDb, HeaderValueIsTheSumOfTheLiveRows) {
   auto rows = db.Rows(
       "SELECT N1.LINK, N1.Valor, (SELECT IFNULL(SUM(VALOR), 0) FROM TABELA_NOTA2 N2 "
       "WHERE N2.LINK = N1.LINK AND N2.SITUACAO = 0) FROM TABELA_NOTA1 N1");
-  ASSERT_EQ(rows.size(), 20u);
+  ASSERT_EQ(rows.size(), 23u);
   for (const auto& r : rows) EXPECT_NEAR(std::stod(r[1]), std::stod(r[2]), 0.005) << "LINK " << r[0];
   // Rows are worth quantity x price less their discount.
   EXPECT_EQ(db.One("SELECT COUNT(*) FROM TABELA_NOTA2 N2 JOIN TABELA_PRO P ON P.CODIGO = N2.CODIGO "
-                   "WHERE N2.LINK <> 16 AND ABS(N2.VALOR - (ROUND(N2.QUANTIDADE * P.PRECO_VENDA, 2) - N2.DESCONTO)) "
+                   "WHERE N2.LINK NOT IN (16, 21) AND ABS(N2.VALOR - (ROUND(N2.QUANTIDADE * P.PRECO_VENDA, 2) - N2.DESCONTO)) "
                    "> 0.005"),
             "0");
 }
@@ -601,10 +602,11 @@ TEST_F(SampleDb, TaxContextOfTheCustomers) {
   auto codes = db.Rows("SELECT N2.CODIGO, (SELECT SITUACAO_TRIBUTARIA_ICM_SAIDA_FE FROM TABELA_PROUF U "
                        "WHERE U.CODIGO = N2.CODIGO AND U.UF = 'PR' AND (REGIME_TRIBUTARIO = 1 OR REGIME_TRIBUTARIO "
                        "= -1)) FROM TABELA_NOTA2 N2 WHERE LINK = 9 ORDER BY ITEM");
-  ASSERT_EQ(codes.size(), 5u);
+  ASSERT_EQ(codes.size(), 6u);
   EXPECT_EQ(codes[0][1], "201");
   EXPECT_EQ(codes[1][1], "202");
   EXPECT_EQ(codes[2][1], "203");
+  EXPECT_EQ(codes[5][1], "NULL") << "no rule: the product's own interstate columns apply";
 }
 
 TEST_F(SampleDb, EdgeCaseDocuments) {
@@ -644,6 +646,24 @@ TEST_F(SampleDb, EdgeCaseDocuments) {
   EXPECT_EQ(db.Number("SELECT QUANTIDADE FROM TABELA_NOTA2 WHERE LINK = 16 AND ITEM = 2"), 0.0);
   EXPECT_EQ(db.Number("SELECT VALOR FROM TABELA_NOTA2 WHERE LINK = 16 AND ITEM = 2"), 50.0);
   EXPECT_EQ(db.One("SELECT group_concat(LINK_ORIGEM) FROM TABELA_JUNTAR_NOTAS WHERE LINK = 15"), "1,5");
+  // Null where the receipt needs a number.
+  EXPECT_EQ(db.One("SELECT IFNULL(QUANTIDADE, 'NULL') FROM TABELA_NOTA2 WHERE LINK = 21 AND ITEM = 2"), "NULL");
+  EXPECT_EQ(db.One("SELECT IFNULL(P.Base_ICM_Saida_NE, 'NULL') || P.Situacao_Tributaria_ICM_Saida_NE "
+                   "FROM TABELA_NOTA2 N2 JOIN TABELA_PRO P ON P.CODIGO = N2.CODIGO WHERE LINK = 21 AND ITEM = 1"),
+            "NULL10");
+  // Terms with 2% interest on exactly 100.00, with and without freight.
+  for (const char* link : {"22", "23"}) {
+    EXPECT_EQ(db.Number(std::string("SELECT Valor FROM TABELA_NOTA1 WHERE LINK = ") + link), 100.0) << link;
+    EXPECT_EQ(db.Number(std::string("SELECT Juros FROM TABELA_PGTO P JOIN TABELA_NOTA1 N ON N.Formapgto = "
+                                    "P.CODIGO WHERE LINK = ") + link),
+              2.0)
+        << link;
+  }
+  EXPECT_EQ(db.One("SELECT IFNULL(FRETE, 'NULL') FROM TABELA_NOTA1 WHERE LINK = 22"), "NULL");
+  EXPECT_EQ(db.Number("SELECT FRETE FROM TABELA_NOTA1 WHERE LINK = 23"), 5.0);
+  // An interstate product without a rule for the state falls back on its own columns.
+  EXPECT_EQ(db.One("SELECT COUNT(*) FROM TABELA_PROUF WHERE CODIGO = '1016' AND UF = 'PR'"), "0");
+  EXPECT_EQ(db.One("SELECT CODIGO FROM TABELA_NOTA2 WHERE LINK = 9 AND ITEM = 6"), "1016");
   EXPECT_EQ(db.One("SELECT CODIGO FROM TABELA_NOTA2 WHERE LINK = 18"), "AD'175");
   EXPECT_EQ(db.One("SELECT COUNT(*) FROM TABELA_NOTA1 WHERE FRETE IS NULL AND LINK = 1"), "1");
   EXPECT_EQ(db.One("SELECT COUNT(*) FROM TABELA_NOTA1 WHERE Formapgto IS NULL AND LINK IN (1, 5, 14)"), "3");
@@ -836,7 +856,7 @@ TEST(Program, KeepsTheDocumentsInThePdoCompanion) {
   EXPECT_EQ(pdo.One("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                     "ORDER BY name)"),
             "TABELA_NOTA1,TABELA_NOTA2");
-  EXPECT_EQ(pdo.One("SELECT COUNT(*) FROM TABELA_NOTA1"), "20");
+  EXPECT_EQ(pdo.One("SELECT COUNT(*) FROM TABELA_NOTA1"), "23");
   EXPECT_EQ(pdo.One("SELECT COUNT(*) FROM TABELA_NOTA2 WHERE LINK = 6"), "50");
   // The suite database keeps the tables, declared the same but empty, and
   // everything else.
