@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/estado.h"
 #include "app/imprime_orcamento.h"
 #include "app/linha_comando.h"
 #include "app/perfil.h"
@@ -16,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace app;
+using namespace support;
 
 // ---------------------------------------------------------------------------
 // The command line

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/estado.h"
 #include "app/linha_comando.h"
 #include "app/perfil.h"
 #include "config/config_ini.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 #include "support/arquivos.h"
+#include "support/estado.h"
 #include "support/tratamento_erro.h"
 #include "vb/error.h"
 #include "vb/strings.h"
@@ -20,23 +20,7 @@
 
 namespace app {
 
-std::string gCaminhoBanco;
-int32_t gLink = 0;
-int16_t gImpressora = 0;
-bool gReimpressao = false;
-std::string gDestino;
-std::string gCaminhoBancoPDO;
-bool gUsaBancoPDO = false;
-
-void LimparEstado() {
-  gCaminhoBanco.clear();
-  gLink = 0;
-  gImpressora = 0;
-  gReimpressao = false;
-  gDestino.clear();
-  gCaminhoBancoPDO.clear();
-  gUsaBancoPDO = false;
-}
+using namespace support;
 
 namespace {
 

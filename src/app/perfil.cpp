@@ -8,8 +8,6 @@
 
 namespace app {
 
-TPerfilEmpresa PerfilEmpresa;
-
 std::string CaminhoPerfil(const std::string& caminhoBanco) {
   if (auto p = sys::GetEnv("QUELT_PERFIL"); p && !p->empty()) return *p;
   size_t barra = caminhoBanco.find_last_of('/');
@@ -22,7 +20,7 @@ void CarregarPerfilEmpresa(const std::string& caminhoBanco) {
   auto ler = [&](const char* chave) {
     return profile::GetPrivateProfileString("Empresa", chave, "", 256, arquivo).text;
   };
-  TPerfilEmpresa p;
+  support::TPerfilEmpresa p;
   p.Nome = ler("Nome");
   p.Endereco = ler("Endereco");
   p.Bairro = ler("Bairro");
@@ -40,7 +38,7 @@ void CarregarPerfilEmpresa(const std::string& caminhoBanco) {
   p.Versao = ler("Versao");
   p.NumeroSerie = ler("NumeroSerie");
   p.Usuario = vb::UCase(ler("Usuario"));
-  PerfilEmpresa = std::move(p);
+  support::PerfilEmpresa = std::move(p);
 }
 
 }  // namespace app
