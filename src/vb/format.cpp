@@ -291,6 +291,8 @@ std::string RenderNumber(double value, std::string_view section, bool minus) {
         }
         break;
       case NumToken::kPoint:
+        // No digit code before the point: the whole part still shows (".00").
+        if (L.intDigits == 0) out += intPart;
         out += Regional().decimal;
         break;
       case NumToken::kComma:
@@ -652,7 +654,7 @@ std::string DateToText(Date value) {
   int secs;
   SplitSerial(value.serial, &day, &secs);
   const RegionalSettings& rs = Regional();
-  if (day == 0 && secs != 0) return RenderDate(value, rs.longTime);
+  if (day == 0) return RenderDate(value, rs.longTime);  // day 0 is "no date": 0 shows "00:00:00"
   if (secs == 0) return RenderDate(value, rs.shortDate);
   std::string out = RenderDate(value, rs.shortDate);
   out += ' ';

@@ -59,7 +59,8 @@ std::string Format(T value, std::string_view pattern) {
 }
 
 // The text CStr gives for a date: the short date, the long time, or both
-// separated by a blank (day 0 shows only the time; midnight only the date).
+// separated by a blank (day 0 shows only the time, so 0 is "00:00:00";
+// midnight of any other day only the date).
 std::string DateToText(Date value);
 
 // FormatNumber / FormatCurrency / FormatPercent with the runtime's arguments.

@@ -159,7 +159,7 @@ TEST(CStr, WritesTheRuntimesText) {
       {Currency::FromScaled(-1), "-0,0001"},             {Currency::FromScaled(20000), "2"},
       {1.1f, "1,1"},            {"texto", "texto"},      {Date{46387.0}, "31/12/2026"},
       {Date{46387.5}, "31/12/2026 12:00:00"},            {Date{0.25}, "06:00:00"},
-      {Date{0.0}, "30/12/1899"},
+      {Date{0.0}, "00:00:00"},  {Date{1.0}, "31/12/1899"},
   };
   for (auto& c : cases) EXPECT_EQ(c.out, CStr(c.in)) << c.out;
 }
