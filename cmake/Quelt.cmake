@@ -5,7 +5,7 @@
 # GoogleTest binary <target>_test registered with CTest. Files are globbed so
 # that adding one to a folder needs no edit here.
 function(quelt_module target)
-  cmake_parse_arguments(Q "" "EXCLUDE" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(Q "" "EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$|/main\\.cpp$")
   if(Q_EXCLUDE)
@@ -22,8 +22,11 @@ function(quelt_module target)
       target_link_libraries(${target}_test PRIVATE ${target} ${Q_TEST_DEPS} GTest::gmock_main)
       target_compile_definitions(${target}_test PRIVATE
         QUELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUELT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+      # Each test is labelled with its module. Extra labels cannot go through
+      # PROPERTIES (the list is split); a module that needs them sets them in
+      # a TEST_INCLUDE_FILES script, as src/platform/print does.
       gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${target};${Q_TEST_LABELS}")
+        PROPERTIES LABELS ${target})
     endif()
   endif()
 
