@@ -11,6 +11,15 @@
 namespace dao {
 namespace {
 
+// Jet's way of waiting on a locked file: a number of retries, a delay between
+// them. Read at each wait, so SetOption acts on databases already open.
+int BusyRetry(void*, int attempt) {
+  const DBEngine& engine = DBEngine::Instance();
+  if (attempt >= engine.LockRetry()) return 0;
+  sqlite3_sleep(engine.LockDelay());
+  return 1;
+}
+
 // Opens the SQLite file; raises the open's Jet errors. The caller owns the handle.
 sqlite3* OpenFile(const std::string& path, bool readOnly, bool create, int busyMs) {
   sqlite3* db = nullptr;
@@ -22,7 +31,8 @@ sqlite3* OpenFile(const std::string& path, bool readOnly, bool create, int busyM
     Raise(kDiskOrNetworkError, {path}, "DBEngine");
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, busyMs);
+  (void)busyMs;
+  sqlite3_busy_handler(db, BusyRetry, nullptr);
   sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   jet::RegisterFunctions(db);
   return db;

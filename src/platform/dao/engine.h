@@ -53,7 +53,9 @@ class DBEngine {
   Database CreateDatabase(const std::string& name, std::string_view connect = {});
 
   void SetOption(long option, long value);
-  // Milliseconds a statement waits on a busy file before it fails.
+  // A statement on a busy file retries LockRetry times, LockDelay ms apart, then fails.
+  int LockRetry() const { return lockRetry_; }
+  int LockDelay() const { return lockDelay_; }
   int BusyTimeoutMs() const { return lockRetry_ * lockDelay_; }
 
   // The error(s) of the last failure, most specific first.

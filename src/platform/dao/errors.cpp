@@ -99,9 +99,19 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The name SQLite quotes in its message: "no such table: X", "table X already exists".
+std::string Unquoted(std::string name) {
+  while (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '"' && i + 1 < name.size() && name[i + 1] == '"') ++i;
+    out += name[i];
+  }
+  return out;
+}
+
 std::string NameInMessage(std::string_view msg) {
   if (auto colon = msg.rfind(": "); colon != std::string_view::npos) {
-    std::string name(msg.substr(colon + 2));
+    std::string name = Unquoted(std::string(msg.substr(colon + 2)));
     if (auto dot = name.find('.'); dot != std::string::npos && StartsWithNoCase(msg, "no such")) {
       // "main.X" -> "X"
       if (StartsWithNoCase(name, "main.")) name = name.substr(dot + 1);

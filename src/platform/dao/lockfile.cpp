@@ -106,7 +106,7 @@ LockFile LockFile::Acquire(const std::string& databasePath, bool exclusive, bool
   lock.path_ = LockFilePath(databasePath);
   // A failed attempt is retried for a short while: the last holder of a file
   // holds it exclusively for the instant it takes to delete it.
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  for (int attempt = 0; attempt < 6; ++attempt) {
     int fd = open(lock.path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (readOnly) return LockFile{};
@@ -123,7 +123,7 @@ LockFile LockFile::Acquire(const std::string& databasePath, bool exclusive, bool
     }
     bool linked = StillLinked(fd, lock.path_);
     close(fd);
-    if (linked) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    if (linked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   LockHolder holder = FirstHolder(lock.path_);
   lock.path_.clear();
