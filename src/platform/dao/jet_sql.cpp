@@ -374,6 +374,15 @@ bool IsReserved(std::string_view w) {
   return false;
 }
 
+// "[MS Access;DATABASE=path;pwd=x]" or "[;DATABASE=path]": a table of another file.
+bool IsExternalPrefix(std::string_view bracketText) {
+  if (StartsWithNoCase(bracketText, "MS Access;")) return true;
+  if (bracketText.empty() || bracketText[0] != ';') return false;
+  for (size_t i = 0; i + 9 <= bracketText.size(); ++i)
+    if (EqualsNoCase(bracketText.substr(i, 9), "DATABASE=")) return true;
+  return false;
+}
+
 struct TableElement {
   std::string name;   // the name the statement qualifies it with (alias, or the table name)
   std::string table;  // the table as written for SQLite (schema included)
@@ -490,14 +499,15 @@ class Translator {
   std::vector<Token> toks_;
   size_t pos_ = 0;
   size_t exprStart_ = 0;
+  int depth_ = 0;
   Translation result_;
 };
 
 std::string Translator::TableName(long err, std::string* jetName, std::string* schema) {
   const Token& t = Peek();
-  if (t.kind == Tok::kBracket && StartsWithNoCase(t.text, "MS Access;")) {
+  if (t.kind == Tok::kBracket && IsExternalPrefix(t.text)) {
     // [MS Access;DATABASE=path;pwd=secret].TABLE
-    std::string_view body = t.text.substr(10);
+    std::string_view body = t.text.substr(t.text.find(';') + 1);
     Attachment a;
     size_t p = 0;
     while (p <= body.size()) {
@@ -545,7 +555,23 @@ std::string Translator::OptionalAlias(long err, std::string* alias) {
   return {};
 }
 
-Expr Translator::Expression() { return ParseImp(); }
+// Nesting is bounded, so that no text can exhaust the stack; Jet itself gives
+// up on deep queries with 3360.
+struct DepthGuard {
+  explicit DepthGuard(int& depth) : depth_(depth) {
+    if (++depth_ > 200) {
+      --depth_;
+      throw vb::Error(kQueryTooComplex, "Consulta muito complexa.", "DAO.Database");
+    }
+  }
+  ~DepthGuard() { --depth_; }
+  int& depth_;
+};
+
+Expr Translator::Expression() {
+  DepthGuard guard(depth_);
+  return ParseImp();
+}
 
 Expr Translator::ParseImp() {
   Expr l = ParseEqv();
@@ -593,6 +619,7 @@ Expr Translator::ParseAnd() {
 }
 
 Expr Translator::ParseNot() {
+  DepthGuard guard(depth_);
   if (AcceptKw("NOT")) {
     Expr e = ParseNot();
     return Compound("NOT " + Operand(e, kNot), kNot);
@@ -752,6 +779,7 @@ Expr Translator::ParseMultiplicative() {
 }
 
 Expr Translator::ParseUnary() {
+  DepthGuard guard(depth_);
   if (AcceptOp("-")) {
     Expr e = ParseUnary();
     return Compound("-" + Operand(e, kUnary), kUnary);
@@ -916,7 +944,7 @@ Expr Translator::ParsePrimary() {
     case Tok::kBracket: {
       // name, name.name, name.*
       std::string text;
-      if (t.kind == Tok::kBracket && StartsWithNoCase(t.text, "MS Access;")) {
+      if (t.kind == Tok::kBracket && IsExternalPrefix(t.text)) {
         text = TableName(kSyntaxMissingOperator, nullptr);
       } else {
         ++pos_;
@@ -945,6 +973,7 @@ Expr Translator::ParsePrimary() {
 // 4. Translator: SELECT, INSERT, UPDATE, DELETE
 
 void Translator::FromPrimary(FromClause& f) {
+  DepthGuard guard(depth_);
   if (AcceptOp("(")) {
     if (IsKw(Peek(), "SELECT")) {
       std::string sub = Select(false);
@@ -1089,6 +1118,7 @@ std::string Translator::SelectCore(std::string* limit, std::string* into, std::s
 }
 
 std::string Translator::Select(bool topLevel) {
+  DepthGuard guard(depth_);
   std::string limit;
   std::string into;
   std::string intoSchema;

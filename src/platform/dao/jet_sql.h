@@ -70,6 +70,7 @@ enum JetSqlError : long {
   kSyntaxFieldDefinition = 3292,  // "Erro de sintaxe na definição do campo."
   kSyntaxAlterTable = 3293,       // "Erro de sintaxe na instrução ALTER TABLE."
   kSyntaxDrop = 3295,             // "Erro de sintaxe na instrução DROP TABLE ou DROP INDEX."
+  kQueryTooComplex = 3360,        // "Consulta muito complexa." (nesting beyond 200 levels)
   // Raised by ExecuteDdl.
   kTableExists = 3010,            // "A tabela 'T' já existe."
   kDuplicateKey = 3022,           // unique index over duplicate values

@@ -492,6 +492,24 @@ TEST_F(JetSqlTest, SyntaxErrorsCarryJetsNumbers) {
   }
 }
 
+TEST(JetSqlDepthTest, DeepNestingIsRefusedNotACrash) {
+  for (const std::string open : {"(", "-", "NOT ", "IIF("}) {
+    std::string sql = "SELECT ";
+    for (int i = 0; i < 50000; ++i) sql += open;
+    try {
+      TranslateSql(sql + "1");
+      ADD_FAILURE() << open;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(kQueryTooComplex, e.Number()) << open;
+    }
+  }
+  std::string nested = "SELECT ";
+  for (int i = 0; i < 20; ++i) nested += "(";
+  nested += "1";
+  for (int i = 0; i < 20; ++i) nested += ")";
+  EXPECT_EQ(nested, TranslateSql(nested).sql);  // 20 levels are well within the bound
+}
+
 TEST(JetNamesTest, IndexNamesAndAliases) {
   bool primary = true;
   EXPECT_EQ("T.I", SqliteIndexName("T", "I"));
@@ -502,6 +520,10 @@ TEST(JetNamesTest, IndexNamesAndAliases) {
   EXPECT_EQ("idx_other_tool", IndexNameFromSqlite("T", "idx_other_tool", &primary));
   EXPECT_FALSE(primary);
   EXPECT_EQ(AttachmentAlias("/x/PDO.MDB"), AttachmentAlias("/x/pdo.mdb"));
+  Translation t = TranslateSql("SELECT * FROM [;DATABASE=/x/PDO.MDB].T");
+  ASSERT_EQ(1u, t.attachments.size());
+  EXPECT_EQ("/x/PDO.MDB", t.attachments[0].path);
+  EXPECT_EQ("", t.attachments[0].password);
   EXPECT_NE(AttachmentAlias("/x/PDO.MDB"), AttachmentAlias("/y/PDO.MDB"));
   double serial = 0;
   EXPECT_FALSE(ParseDateLiteral("2/30/2026", &serial));
