@@ -511,6 +511,14 @@ void RecordsetCore::SetIndex(const std::string& name) {
   if (!found) Raise(kNotAnIndex, {name}, "Recordset");
   indexName_ = found->name;
   indexColumns_ = found->columns;
+  indexTypes_.clear();
+  std::vector<ColumnDef> columns = ReadColumns(*conn_, source_.table);
+  for (const std::string& col : indexColumns_) {
+    int type = dbText;
+    for (const ColumnDef& c : columns)
+      if (SameName(c.name, col)) type = c.type.type;
+    indexTypes_.push_back(type);
+  }
   selectSql_ = std::string("SELECT rowid AS ") + kRowid + ", * FROM main." + Quote(source_.table) + " ORDER BY " +
                OrderBy(false);
   visited_ = 0;
@@ -527,13 +535,7 @@ void RecordsetCore::Seek(std::string_view comparison, const std::vector<vb::Vari
   bool descending = op == "<" || op == "<=";
   if (op != "=" && op != "<" && op != "<=" && op != ">" && op != ">=") Raise(kInvalidArgument, {}, "Recordset");
   DropEdit();
-  // Key columns' types, so that "123" finds 123 and a date text finds the date.
-  std::vector<ColumnDef> columns = ReadColumns(*conn_, source_.table);
-  auto typeOf = [&](const std::string& col) {
-    for (const ColumnDef& c : columns)
-      if (SameName(c.name, col)) return c.type.type;
-    return static_cast<int>(dbText);
-  };
+  // Keys are converted to their fields' types, so that "123" finds 123 and a date text finds the date.
   std::string where;
   std::vector<std::pair<const vb::Variant*, int>> binds;
   if (op == "=") {
@@ -542,7 +544,7 @@ void RecordsetCore::Seek(std::string_view comparison, const std::vector<vb::Vari
       if (keys[k].IsNull() || keys[k].IsEmpty()) {
         where += Quote(indexColumns_[k]) + " IS NULL";
       } else {
-        binds.emplace_back(&keys[k], typeOf(indexColumns_[k]));
+        binds.emplace_back(&keys[k], indexTypes_[k]);
         where += Quote(indexColumns_[k]) + " = ?" + std::to_string(binds.size());
       }
     }
@@ -551,7 +553,7 @@ void RecordsetCore::Seek(std::string_view comparison, const std::vector<vb::Vari
     for (size_t k = 0; k < keys.size(); ++k) {
       if (k) lhs += ", ", rhs += ", ";
       lhs += Quote(indexColumns_[k]);
-      binds.emplace_back(&keys[k], typeOf(indexColumns_[k]));
+      binds.emplace_back(&keys[k], indexTypes_[k]);
       rhs += "?" + std::to_string(binds.size());
     }
     where = lhs + ") " + op + " " + rhs + ")";

@@ -125,6 +125,7 @@ class RecordsetCore {
 
   std::string indexName_;
   std::vector<std::string> indexColumns_;
+  std::vector<int> indexTypes_;  // DAO types of the index's fields, for the Seek keys
   bool noMatch_ = false;
 };
 
