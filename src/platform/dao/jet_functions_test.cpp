@@ -220,6 +220,7 @@ TEST_F(JetFunctionsTest, ConversionsAndArithmetic) {
       // "+" with a text literal joins, and gives Null with Null as Jet does
       {"'a' + 'b'", "ab"},
       {"'a' + N", "NULL"},
+      {"'1' + 1", "2"},
       // Jet's arithmetic
       {"7 / 2", "3.5"},
       {"C / 100", "1234.56"},

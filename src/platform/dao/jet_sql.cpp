@@ -730,7 +730,7 @@ Expr Translator::ParseAdditive() {
       Expr r = ParseMod();
       // Jet's "+" joins texts (and, unlike "&", gives Null when one is Null),
       // which is SQLite's "||".
-      if (l.stringLiteral || r.stringLiteral)
+      if ((l.stringLiteral || r.stringLiteral) && !l.numberLiteral && !r.numberLiteral)
         l = Compound(Operand(l) + " || " + Operand(r), kAdd);
       else
         Append(l, kAdd, " + ", r, kMul);
