@@ -125,6 +125,9 @@ TEST_F(JetSqlTest, LiteralsAndOperators) {
       {"SELECT 1 XOR 1, 1 EQV 1, 0 IMP 0", "0|1|1"},
       {"SELECT COUNT(*) FROM (SELECT 1 AS x UNION ALL SELECT 2);", "2"},
       {"(SELECT 3 AS x) UNION (SELECT 4 AS x) ORDER BY x DESC", "4"},
+      {"SELECT FIRST(x), LAST(x), COUNT(x) FROM (SELECT 1 AS x UNION ALL SELECT NULL UNION ALL SELECT 3)",
+       "1|3|2"},
+      {"SELECT x FROM (SELECT 1 AS x UNION ALL SELECT 2) WHERE x IN (SELECT TOP 1 1 FROM (SELECT 1))", "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, One(c.access)) << c.access;
 }
