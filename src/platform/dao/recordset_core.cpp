@@ -44,6 +44,7 @@ void RecordsetCore::CloseQuietly() noexcept {
   stmt_.Return();
   rows_.clear();
   single_.clear();
+  current_.clear();
   cursor_ = Cursor::None;
   if (conn_) conn_->Unregister(this);
 }
@@ -168,12 +169,22 @@ void RecordsetCore::StartStream() {
         f.typeFromValue = false;
       }
     }
+    TakeRowAndLookAhead();
   } else {
     stmt_.Return();
     cursor_ = Cursor::None;
     pos_ = -1;
     visited_ = 0;
     eof_ = bof_ = true;
+  }
+}
+
+void RecordsetCore::TakeRowAndLookAhead() {
+  current_ = ReadRow(stmt_.get());
+  streamDone_ = false;
+  if (!conn_->Step(stmt_.get(), Activity::Read, source_.table)) {
+    stmt_.Return();  // the last row is in hand: end the read on the file now
+    streamDone_ = true;
   }
 }
 
@@ -194,7 +205,7 @@ int64_t RecordsetCore::CurrentRowid() const {
   const vb::Variant* v = nullptr;
   if (cursor_ == Cursor::Rows) v = &rows_[static_cast<size_t>(pos_)][0];
   else if (cursor_ == Cursor::Single) v = &single_[0];
-  else if (cursor_ == Cursor::Stream) return sqlite3_column_int64(stmt_.get(), 0);
+  else if (cursor_ == Cursor::Stream) v = &current_[0];
   if (!v) Raise(kNoCurrentRecord, {}, "Recordset");
   return std::get<int64_t>(v->Raw());
 }
@@ -255,16 +266,16 @@ void RecordsetCore::MoveNext() {
   if (eof_) Raise(kNoCurrentRecord, {}, "Recordset");
   switch (cursor_) {
     case Cursor::Stream:
-      if (conn_->Step(stmt_.get(), Activity::Read, source_.table)) {
-        ++pos_;
-        visited_ = std::max(visited_, pos_ + 1);
-      } else {
-        ++pos_;
-        eof_ = true;
-        stmt_.Return();  // ends the read on the file at once
-        cursor_ = Cursor::None;
-      }
+      ++pos_;
       bof_ = false;
+      if (streamDone_) {
+        eof_ = true;
+        current_.clear();
+        cursor_ = Cursor::None;
+        return;
+      }
+      visited_ = std::max(visited_, pos_ + 1);
+      TakeRowAndLookAhead();
       return;
     case Cursor::Single:
     case Cursor::None:
@@ -356,12 +367,7 @@ vb::Variant RecordsetCore::Value(int field) const {
   if (editMode_ == dbEditAdd) return vb::Null;
   CheckCurrent();
   switch (cursor_) {
-    case Cursor::Stream: {
-      const FieldInfo& f = fields_[i];
-      int col = field + offset_;
-      int type = f.typeFromValue ? TypeOfStorage(sqlite3_column_type(stmt_.get(), col)) : f.type;
-      return ReadValue(stmt_.get(), col, type);
-    }
+    case Cursor::Stream: return current_[i + static_cast<size_t>(offset_)];
     case Cursor::Rows: return rows_[static_cast<size_t>(pos_)][i + static_cast<size_t>(offset_)];
     case Cursor::Single: return single_[i + static_cast<size_t>(offset_)];
     default: Raise(kNoCurrentRecord, {}, "Recordset");

@@ -1,7 +1,9 @@
 // The machinery behind Recordset (internal).
 //
-// Rows are streamed: a forward walk is one sqlite3_step per MoveNext, and a
-// field is converted to a Variant only when it is read. The rows are read
+// Rows are streamed: a forward walk is one sqlite3_step per MoveNext, one row
+// ahead of the current one, so that a set whose last row is in hand (a
+// single-row lookup, the end of a walk) has already given its statement back
+// and holds no read lock that would keep other programs from writing. The rows are read
 // into memory only when a move needs them (MovePrevious, MoveLast, a move
 // after Seek) or before the record set changes its own table (Edit, AddNew,
 // Delete), so that the write never runs under its own open statement. A
@@ -92,6 +94,7 @@ class RecordsetCore {
   void Prepare();
   void DescribeColumns(sqlite3_stmt* stmt);
   void StartStream();
+  void TakeRowAndLookAhead();
   void Materialise();
   Row ReadRow(sqlite3_stmt* stmt) const;
   std::optional<Row> FetchByRowid(int64_t rowid);
@@ -114,6 +117,8 @@ class RecordsetCore {
   Statement stmt_;
   std::vector<Row> rows_;
   Row single_;
+  Row current_;             // the stream's current row
+  bool streamDone_ = false;  // the stream's statement is back: current_ is its last row
   long pos_ = -1;
   long visited_ = 0;
   bool eof_ = true;

@@ -156,7 +156,9 @@ TEST_F(RecordsetTest, SeekFindsByIndexWithEveryComparison) {
   for (const Case& c : cases) {
     rs.Seek(c.op, {c.key});
     EXPECT_EQ(rs.NoMatch(), !c.match) << c.op;
-    if (c.match) EXPECT_EQ(As<int32_t>(rs("CODIGO")), c.found) << c.op;
+    if (c.match) {
+      EXPECT_EQ(As<int32_t>(rs("CODIGO")), c.found) << c.op;
+    }
   }
   // After a Seek the set goes on in index order.
   rs.Seek("=", {vb::Variant(int32_t{500})});
@@ -279,6 +281,18 @@ TEST_F(RecordsetTest, DynasetOfOneTableIsEditableAndJoinsOrSnapshotsAreNot) {
 
   Recordset join = db.OpenRecordset("SELECT P.CODIGO, C.DESCR FROM TABELA_PRO AS P, CAT AS C WHERE P.CODIGO = C.COD");
   EXPECT_FALSE(join.Updatable());
+}
+
+// Other programs write to the same file: a set whose last row is in hand holds no lock.
+TEST_F(RecordsetTest, AnOpenSetAtItsLastRowLetsOthersWrite) {
+  Recordset single = db.OpenRecordset("SELECT NOME FROM TABELA_PRO WHERE CODIGO = 10", dbOpenSnapshot);
+  Recordset walked = db.OpenRecordset("SELECT CODIGO FROM TABELA_PRO WHERE CODIGO <= 30", dbOpenSnapshot);
+  walked.MoveNext();
+  walked.MoveNext();
+  EXPECT_FALSE(walked.Eof());
+  RawSql(file, "UPDATE TABELA_PRO SET NOME = 'Outro programa' WHERE CODIGO = 10;");
+  EXPECT_EQ(As<std::string>(single("NOME")), "Produto 0001") << "the row read stays as it was read";
+  EXPECT_EQ(As<int32_t>(walked("CODIGO")), 30);
 }
 
 TEST_F(RecordsetTest, ASecondSetOfTheSameTextHasItsOwnCursor) {
