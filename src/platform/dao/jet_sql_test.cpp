@@ -447,6 +447,41 @@ TEST_F(JetSqlTest, DefaultsAndLongConditions) {
   EXPECT_EQ("1", One(where));
 }
 
+// The statements schema maintenance writes, as it writes them (blanks
+// included); running the list a second time meets only the numbers it skips
+// as "already there".
+TEST_F(JetSqlTest, SchemaMaintenanceStatementsRunTwice) {
+  const struct {
+    const char* sql;
+    long firstRun;
+    long secondRun;
+  } steps[] = {
+      {"CREATE TABLE TABELA_NOVA(CODIGO LONG,NOME TEXT(50),VALOR CURRENCY,ATIVO YESNO)", 0, kTableExists},
+      {"ALTER TABLE TABELA_NOVA ADD COLUMN OBS MEMO", 0, kFieldExists},
+      {"ALTER TABLE TABELA_NOVA DROP COLUMN ANTIGO", 0, kItemNotFound},
+      {"UPDATE TABELA_NOVA SET NOME = 'x' WHERE ISNULL(NOME)", 0, 0},
+      {"ALTER TABLE TABELA_NOVA ALTER COLUMN NOME TEXT(80)", 0, 0},
+      {"CREATE  INDEX IX_NOME ON TABELA_NOVA (NOME)", 0, kIndexExists},
+      {"CREATE UNIQUE INDEX PrimaryKey ON TABELA_NOVA (CODIGO) WITH PRIMARY", 0, kIndexExists},
+      {"DROP INDEX IX_ANTIGO ON TABELA_NOVA", 0, kNoSuchIndex},
+      {"DROP TABLE TABELA_VELHA", 0, kNoSuchTable},
+  };
+  Exec("CREATE TABLE TABELA_VELHA (X LONG)");
+  // The first run finds the old column, index and table it removes.
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    if (i == 2) {
+      Exec("ALTER TABLE TABELA_NOVA ADD COLUMN ANTIGO LONG");
+      Exec("CREATE INDEX [TABELA_NOVA.IX_ANTIGO] ON TABELA_NOVA (CODIGO)");
+    }
+    EXPECT_EQ(steps[i].firstRun, ErrorOf(steps[i].sql)) << steps[i].sql;
+  }
+  for (const auto& s : steps) EXPECT_EQ(s.secondRun, ErrorOf(s.sql)) << s.sql;
+  EXPECT_EQ((std::vector<std::string>{"CODIGO LONG 0 0", "NOME TEXT(80) 0 0", "VALOR CURRENCY 0 0",
+                                      "ATIVO YESNO 0 0", "OBS MEMO 0 0"}),
+            Columns(db_, "TABELA_NOVA"));
+  EXPECT_EQ((std::vector<std::string>{"IX_NOME", "PrimaryKey primary unique"}), Indexes(db_, "TABELA_NOVA"));
+}
+
 TEST_F(JetSqlTest, FailedDdlLeavesTheFileAsItWas) {
   Run("CREATE TABLE T (A LONG, B LONG)");
   Exec("INSERT INTO T VALUES (1, 1), (2, 1)");
