@@ -215,6 +215,33 @@ TEST_F(CatalogueTest, ChangingAnAppendedTableThroughDao) {
   EXPECT_EQ(As<std::string>(rs("NOME")), "São Paulo");
 }
 
+// "[MS Access;DATABASE=...;pwd=...]." names a table of another file, checked like an open.
+TEST_F(CatalogueTest, TablesOfAnotherFileByTheExternalPrefix) {
+  std::string pdo = tmp / "PDO.MDB";
+  {
+    Database other = DBEngine::Instance().CreateDatabase(pdo, ";pwd=pdo123");
+    other.Execute("CREATE TABLE TABELA_PDO (LINK LONG, OBS TEXT(50))", dbFailOnError);
+    other.Execute("INSERT INTO TABELA_PDO (LINK, OBS) VALUES (5, 'entregar à tarde')", dbFailOnError);
+  }
+  RawSql(file, "INSERT INTO LOCAL VALUES (5), (6);");
+  Database db = Open();
+  std::string prefix = "[MS Access;DATABASE=" + pdo + ";pwd=";
+  EXPECT_EQ(ErrorOf([&] { db.OpenRecordset("SELECT * FROM " + prefix + "errada].TABELA_PDO"); }), 3031);
+  EXPECT_EQ(ErrorOf([&] { db.OpenRecordset("SELECT * FROM [MS Access;DATABASE=" + (tmp / "NADA.MDB") + ";pwd=x].T"); }),
+            3024);
+  Recordset rs = db.OpenRecordset("SELECT L.A, P.OBS FROM LOCAL AS L INNER JOIN " + prefix +
+                                  "pdo123].TABELA_PDO AS P ON L.A = P.LINK");
+  EXPECT_EQ(As<std::string>(rs("OBS")), "entregar à tarde");
+  rs.Close();
+  db.Execute("INSERT INTO " + prefix + "pdo123].TABELA_PDO (LINK, OBS) SELECT A, 'nova' FROM LOCAL WHERE A = 6",
+             dbFailOnError);
+  EXPECT_EQ(db.RecordsAffected(), 1);
+  db.Close();
+  Database other = DBEngine::Instance().OpenDatabase(pdo, false, false, ";pwd=pdo123");
+  Recordset check = other.OpenRecordset("SELECT OBS FROM TABELA_PDO WHERE LINK = 6");
+  EXPECT_EQ(As<std::string>(check("OBS")), "nova");
+}
+
 TEST_F(CatalogueTest, SystemTablesAreListedAsSuch) {
   Database db = Open();
   db.CreateQueryDef("Q", "SELECT A FROM LOCAL");

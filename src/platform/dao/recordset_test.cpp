@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/dao/dao_test_util.h"
+#include "platform/dao/jet_sql.h"
 
 namespace dao {
 namespace {
@@ -281,6 +282,23 @@ TEST_F(RecordsetTest, DynasetOfOneTableIsEditableAndJoinsOrSnapshotsAreNot) {
 
   Recordset join = db.OpenRecordset("SELECT P.CODIGO, C.DESCR FROM TABELA_PRO AS P, CAT AS C WHERE P.CODIGO = C.COD");
   EXPECT_FALSE(join.Updatable());
+}
+
+// A lookup by key reads through the index, never the whole table.
+TEST_F(RecordsetTest, KeyedLookupsUseTheIndex) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  for (const char* access : {"SELECT NOME, PRECO FROM TABELA_PRO WHERE CODIGO = 500",
+                             "SELECT CODIGO FROM TABELA_PRO WHERE NOME = 'produto 0007'"}) {
+    std::string plan;
+    sqlite3_stmt* st = nullptr;
+    std::string sql = "EXPLAIN QUERY PLAN " + jet::TranslateSql(access).sql;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    sqlite3_finalize(st);
+    EXPECT_TRUE(plan.find("SEARCH") != std::string::npos && plan.find("INDEX") != std::string::npos) << access << ": " << plan;
+  }
+  sqlite3_close(raw);
 }
 
 // Other programs write to the same file: a set whose last row is in hand holds no lock.
