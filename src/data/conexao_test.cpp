@@ -242,6 +242,16 @@ TEST_F(ConexaoTest, FalhasDeAberturaExplicadasComALinha) {
   const std::string bom = raiz_ + "/QUELT.MDB";
   CriarBancoSuite(bom);
 
+  // A database whose schema page was overwritten.
+  const std::string danificado = raiz_ + "/DANIFICADO.MDB";
+  CriarBancoSuite(danificado);
+  {
+    std::fstream f(danificado, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    const std::string lixo(400, '\xff');
+    f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+  }
+
   struct C {
     std::string caminho;
     long numero;
@@ -250,6 +260,7 @@ TEST_F(ConexaoTest, FalhasDeAberturaExplicadasComALinha) {
   const std::vector<C> casos = {
       {ausente, 3024, "O programa não encontrou a base de dados. Para instalá-la use o CD original do Quelt."},
       {naoBanco, 3343, "A Base de dados precisa ser reparada."},
+      {danificado, 3049, "A Base de dados precisa ser reparada."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caminho);
@@ -275,8 +286,10 @@ TEST_F(ConexaoTest, FalhasDeAberturaExplicadasComALinha) {
                           "solucionar este problema. Erro na linha: 310\r\n(Base de dados = " + bom + ")"));
   }
 
-  // A wrong password: a box of its own, without the path.
+  // A wrong password: a box of its own, without the path; the file is not touched.
   Ui().boxes.clear();
+  const auto antes = std::filesystem::last_write_time(bom);
+  const auto tamanho = std::filesystem::file_size(bom);
   std::string caminho = bom;
   bool copiar = true, tenhoDados = false;
   try {
@@ -288,6 +301,9 @@ TEST_F(ConexaoTest, FalhasDeAberturaExplicadasComALinha) {
   ASSERT_EQ(1u, Ui().boxes.size());
   EXPECT_EQ("A base de dados do Quelt não se encontra na versão 9! Erro na linha: 310", Ui().boxes[0].prompt);
   EXPECT_EQ(ui::vbCritical, Ui().boxes[0].buttons);
+  EXPECT_EQ(antes, std::filesystem::last_write_time(bom));
+  EXPECT_EQ(tamanho, std::filesystem::file_size(bom));
+  EXPECT_FALSE(std::filesystem::exists(raiz_ + "/QUELT.LDB"));
 
   EXPECT_EQ("", LogErr()) << "opening failures are shown, not logged";
 }

@@ -191,6 +191,27 @@ TEST_F(ConsultasTest, SQLServerConsultaDePassagemRecebeTextoLinkETempo) {
   EXPECT_EQ(dao::dbOpenDynaset, rs->Type());
 }
 
+TEST_F(ConsultasTest, BaseOcupadaPorOutroProcessoOfereceNovaTentativa) {
+  AbrirAccess();
+  dao::Database outro = dao::DBEngine::Instance().OpenDatabase(caminho_, false, false, ";pwd=vendaval");
+  outro.BeginTrans();
+  outro.Execute("UPDATE TABELA_CLI SET CIDADE = 'OUTRO' WHERE CODIGO = 1");
+
+  Ui().answers = {ui::vbCancel};
+  Banco().COMANDO_Executar("UPDATE TABELA_CLI SET CIDADE = 'NOSSO'", false);
+  EXPECT_EQ(0, Banco().RegistrosAfetados);
+  ASSERT_EQ(1u, Ui().boxes.size());
+  EXPECT_EQ(ui::vbRetryCancel + ui::vbExclamation, Ui().boxes[0].buttons);
+  EXPECT_THAT(Ui().boxes[0].prompt,
+              EndsWith("\r\n\r\nA movimentação não pode ser efetuada pois a base de dados está ocupada!"));
+  EXPECT_EQ("", LogErr());
+
+  // The caller that retries gets the number and tries again once the other side is done.
+  outro.Rollback();
+  Banco().COMANDO_Executar("UPDATE TABELA_CLI SET CIDADE = 'NOSSO'", true);
+  EXPECT_EQ(3, Banco().RegistrosAfetados);
+}
+
 TEST_F(ConsultasTest, SQLServerComandoDePassagemDecorado) {
   AbrirSQLServer();
   struct C {
