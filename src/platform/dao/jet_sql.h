@@ -18,6 +18,8 @@
 //                             (floating division, texts read as regional numbers)
 //   x LIKE 'A*#?[!0-9]'       JET_LIKE(x, pattern): Jet's wildcards, case-insensitive
 //   col = 'texto'             col = 'texto' COLLATE NOCASE when the literal has letters
+//   FORMAT(x,'Q') <= 2        JET_CDBL(FORMAT(..)) <= 2: Jet compares a text with a
+//                             number as numbers; SQLite would sort every text last
 //   IIF(c, a, b)              CASE WHEN c THEN a ELSE b END
 //   ISNULL(x)                 (x IS NULL)
 //   other Jet functions       JET_<NAME>(...) registered by RegisterFunctions;
@@ -27,8 +29,11 @@
 //   (a LEFT JOIN b ON ..) ..  unchanged (SQLite reads nested joins)
 //   [MS Access;DATABASE=p;pwd=s].T   <alias>.[T] plus an Attachment for p
 //   SELECT ... INTO t FROM .. CREATE TABLE t AS SELECT ... (DDL)
-//   UPDATE a INNER JOIN b ON c SET a.f = .. WHERE w   UPDATE a SET f = .. FROM b WHERE (c) AND (w)
-//   DELETE [a.*] FROM a [JOIN ...] WHERE w            DELETE FROM a WHERE w (rowid IN (...) with joins)
+//   UPDATE a INNER|LEFT JOIN b ON c SET a.f = e WHERE w
+//                             UPDATE a SET f = (SELECT e FROM <the join, a as jet_self>
+//                             WHERE jet_self.rowid = a.rowid) WHERE EXISTS (... AND w)
+//   DELETE [a.*] FROM a [JOIN ...] WHERE w
+//                             DELETE FROM a WHERE w, or WHERE rowid IN (SELECT a.rowid ...)
 //   CREATE TABLE / ALTER TABLE / CREATE INDEX / DROP INDEX / DROP TABLE   see DdlRequest
 //
 // Booleans: Jet's True is -1, but YESNO columns hold 0 and 1 in our files
@@ -37,11 +42,21 @@
 // a truth test, so `campo = TRUE` finds rows holding 1 and also -1 left by
 // other writers. NOT is SQLite's logical NOT, which on 0/1 is Jet's NOT.
 //
+// How Jet's schema is kept in the file (the engine reads it back the same way):
+//   - declared types name Jet's types: TEXT(n) and MEMO (with COLLATE NOCASE),
+//     BYTE, INTEGER (16 bits: Jet's SMALLINT/SHORT), LONG (Jet's DDL INTEGER,
+//     LONG, INT), SINGLE, DOUBLE, DATETIME or DATE, CURRENCY, YESNO (DEFAULT 0),
+//     COUNTER, BINARY(n), LONGBINARY, GUID;
+//   - a COUNTER that is the whole primary key is "INTEGER PRIMARY KEY
+//     AUTOINCREMENT" (numbers never reused, as in Jet); any other COUNTER is
+//     declared COUNTER and numbered by the trigger CounterTriggerName(t, c);
+//   - indexes are named SqliteIndexName(table, index[, primary]); the primary
+//     key of a table definition is Jet's index PrimaryIndexName(sql).
+//
 // Errors: a text the translator cannot read raises vb::Error with Jet's
 // number and Portuguese description (see the kSyntax... constants below).
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,9 +122,11 @@ enum class DdlKind {
   kDropColumn,      // sql = ALTER TABLE .. DROP COLUMN ..; before = drop its counter trigger
   kAlterColumn,     // no sql: the table is rebuilt with `columnDefinition` (ExecuteDdl)
   kCreateIndex,     // sql = CREATE [UNIQUE] INDEX ...
-  kDropIndex,       // sql = DROP INDEX ...
-  kAddConstraint,   // PRIMARY KEY: rebuild (ExecuteDdl); UNIQUE: sql = CREATE UNIQUE INDEX
-  kDropConstraint,  // sql = DROP INDEX of the constraint's index, or a rebuild for the primary key
+  kDropIndex,       // ExecuteDdl finds the index by its Jet name; the table's own
+                    // primary key is removed by a rebuild
+  kAddConstraint,   // sql = CREATE UNIQUE INDEX (named as a primary index for PRIMARY KEY);
+                    // FOREIGN KEY is accepted and not kept (kind kNone, no sql)
+  kDropConstraint,  // as kDropIndex
 };
 
 // What a DDL statement asks for, in structured form, so that ExecuteDdl can
@@ -144,8 +161,8 @@ struct Translation {
 
 // Rewrites one Access-dialect statement (a trailing ";" is allowed) into
 // SQLite SQL. Raises vb::Error with Jet's syntax numbers (3075, 3085, 3129,
-// 3131, 3134, 3135, 3138, 3141, 3142, 3144, 3128, 3289..3295) for what it
-// cannot read. Never touches a database.
+// 3131, 3134, 3135, 3138, 3141, 3142, 3144, 3128, 3289..3295, 3360) for what
+// it cannot read. Never touches a database.
 Translation TranslateSql(std::string_view accessSql);
 
 // Runs a translated DDL statement on `db` the way Jet does: checks first, with
