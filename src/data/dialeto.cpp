@@ -233,7 +233,7 @@ std::string Camada_BaseDados::Con_Valor(vb::Variant& vValor, bool vDivisao) cons
     vValor = vb::Variant(t);
   }
   t = texto::Substituir(t, ",", ".");
-  if (TipoBancoDados == kSQLServer) return vDivisao ? "('" + t + "')" : "(" + t + ")";
+  if (TipoBancoDados == kSQLServer) return vDivisao ? "('" + texto::Apostrofos(t) + "')" : "(" + t + ")";
   return t;
 }
 
@@ -254,8 +254,11 @@ std::string Camada_BaseDados::Con_DataHora(const vb::Variant& vExpressao, bool v
   if (TipoBancoDados != kAccess && TipoBancoDados != kSQLServer) return {};
   const std::string q = vComApostrofe ? "'" : "";
 
+  // Between apostrophes, a text that is no date keeps its own apostrophes doubled.
+  auto literal = [&](const std::string& t) { return vComApostrofe ? texto::Apostrofos(t) : t; };
+
   if (TipoBancoDados == kAccess && !vComFormatacao)
-    return " CDBL(CVDATE(" + q + ComoTexto(vExpressao) + q + ")) ";
+    return " CDBL(CVDATE(" + q + literal(ComoTexto(vExpressao)) + q + ")) ";
 
   std::string padrao;
   if (vSoHora) {
@@ -280,8 +283,8 @@ std::string Camada_BaseDados::Con_DataHora(const vb::Variant& vExpressao, bool v
   else
     data = vExpressao.IsNull() ? std::string("NULL") : vb::Format(vExpressao, padrao);
 
-  if (TipoBancoDados == kAccess) return " CDBL(CVDATE(" + q + data + q + ")) ";
-  return " " + q + data + q + " ";
+  if (TipoBancoDados == kAccess) return " CDBL(CVDATE(" + q + literal(data) + q + ")) ";
+  return " " + q + literal(data) + q + " ";
 }
 
 std::string Camada_BaseDados::Con_Data(const std::string& vExpressao, const std::string& vAlias) const {
