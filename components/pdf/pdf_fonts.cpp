@@ -1,0 +1,306 @@
+#include "pdf_fonts.h"
+
+#include <pango/pangocairo.h>
+#include <strings.h>
+
+#include <map>
+#include <tuple>
+
+namespace quelt_pdf {
+namespace {
+
+// One font map and context for the process: 72 dots per inch (one unit is one
+// point), unhinted, Portuguese, left to right.
+struct Measuring {
+  PangoFontMap* map;
+  PangoContext* ctx;
+  PangoLanguage* lang;
+  PangoAttrList* attrs;
+  Measuring() {
+    map = pango_cairo_font_map_new();
+    ctx = pango_font_map_create_context(map);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(ctx, fo);
+    cairo_font_options_destroy(fo);
+    pango_cairo_context_set_resolution(ctx, 72.0);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    lang = pango_language_from_string("pt-br");
+    pango_context_set_language(ctx, lang);
+    pango_context_set_base_dir(ctx, PANGO_DIRECTION_LTR);
+    attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern=0,liga=0,clig=0,calt=0,dlig=0"));
+  }
+};
+
+// Never destroyed: the library stays loaded for the life of the process.
+Measuring& M() {
+  static Measuring* m = new Measuring();
+  return *m;
+}
+
+void AppendUtf8(std::string& s, char32_t c) {
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// One character at s[i]: its length, or 0 for bytes that are not UTF-8.
+int DecodeUtf8(std::string_view s, size_t i, char32_t* out) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    *out = b;
+    return 1;
+  }
+  int n;
+  char32_t c;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2;
+    c = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3;
+    c = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4;
+    c = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (int k = 1; k < n; ++k) {
+    unsigned char t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (t & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kMin[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  *out = c;
+  return n;
+}
+
+// Characters Pango must handle: controls, marks, and scripts that may need shaping.
+bool NeedsPango(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD) return true;
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_UNASSIGNED:
+    case G_UNICODE_PRIVATE_USE:
+    case G_UNICODE_SURROGATE:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+    case G_UNICODE_NON_SPACING_MARK:
+      return true;
+    default:
+      break;
+  }
+  switch (g_unichar_get_script(c)) {
+    case G_UNICODE_SCRIPT_COMMON:
+    case G_UNICODE_SCRIPT_LATIN:
+    case G_UNICODE_SCRIPT_GREEK:
+    case G_UNICODE_SCRIPT_CYRILLIC:
+      return false;
+    default:
+      return true;
+  }
+}
+
+struct Alias {
+  const char* windows;
+  const char* installed;
+};
+// Liberation fonts have the advance widths of the Windows core fonts.
+constexpr Alias kAliases[] = {
+    {"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},  {"Microsoft Sans Serif", "Liberation Sans"},
+    {"Segoe UI", "Liberation Sans"},       {"Tahoma", "Liberation Sans"},
+    {"Verdana", "DejaVu Sans"},            {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},         {"MS Serif", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},    {"Courier", "Liberation Mono"},
+};
+
+}  // namespace
+
+std::string ResolveFamily(const std::string& windowsName) {
+  for (const auto& a : kAliases)
+    if (strcasecmp(a.windows, windowsName.c_str()) == 0) return a.installed;
+  return windowsName;
+}
+
+const Face* Face::Get(const std::string& name, double sizePoints, bool bold, bool italic) {
+  using Key = std::tuple<std::string, double, bool, bool>;
+  static auto* faces = new std::map<Key, Face*>();
+  if (!(sizePoints > 0)) sizePoints = 1;
+  std::string family = ResolveFamily(name.empty() ? std::string("Arial") : name);
+  Key key{family, sizePoints, bold, italic};
+  auto it = faces->find(key);
+  if (it != faces->end()) return it->second;
+  auto* face = new Face(family, sizePoints, bold, italic);
+  faces->emplace(std::move(key), face);
+  return face;
+}
+
+Face::Face(const std::string& family, double sizePoints, bool bold, bool italic) {
+  Measuring& m = M();
+  desc_ = pango_font_description_new();
+  pango_font_description_set_family(desc_, family.c_str());
+  pango_font_description_set_absolute_size(desc_, sizePoints * PANGO_SCALE);
+  pango_font_description_set_weight(desc_, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc_, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  font_ = pango_font_map_load_font(m.map, m.ctx, desc_);
+  if (font_) {
+    PangoFontDescription* actual = pango_font_describe(font_);
+    if (const char* f = pango_font_description_get_family(actual)) actualFamily_ = f;
+    pango_font_description_free(actual);
+    PangoFontMetrics* fm = pango_font_get_metrics(font_, m.lang);
+    ascent_ = pango_font_metrics_get_ascent(fm) / double(PANGO_SCALE);
+    descent_ = pango_font_metrics_get_descent(fm) / double(PANGO_SCALE);
+    underlinePos_ = pango_font_metrics_get_underline_position(fm) / double(PANGO_SCALE);
+    underlineThick_ = pango_font_metrics_get_underline_thickness(fm) / double(PANGO_SCALE);
+    strikePos_ = pango_font_metrics_get_strikethrough_position(fm) / double(PANGO_SCALE);
+    strikeThick_ = pango_font_metrics_get_strikethrough_thickness(fm) / double(PANGO_SCALE);
+    pango_font_metrics_unref(fm);
+    scaledFont_ = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font_));
+    if (scaledFont_) cairo_scaled_font_reference(scaledFont_);
+  }
+  layout_ = pango_layout_new(m.ctx);
+  pango_layout_set_font_description(layout_, desc_);
+  pango_layout_set_attributes(layout_, m.attrs);
+  pango_layout_set_single_paragraph_mode(layout_, TRUE);
+
+  std::u32string latin;
+  for (char32_t c = 0x20; c < 0x7F; ++c) latin += c;
+  for (char32_t c = 0xA0; c <= 0xFF; ++c)
+    if (!NeedsPango(c)) latin += c;
+  if (scaledFont_) Learn(latin);
+}
+
+void Face::Learn(const std::u32string& chars) const {
+  std::string text;
+  std::vector<int> charAtByte;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    size_t before = text.size();
+    AppendUtf8(text, chars[i]);
+    charAtByte.resize(text.size(), -1);
+    charAtByte[before] = static_cast<int>(i);
+  }
+  struct Seen {
+    int glyphs = 0;
+    bool ok = true;
+    Glyph g;
+  };
+  std::vector<Seen> seen(chars.size());
+  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+  for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    bool primary = run->item->analysis.font == font_;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      size_t byte = run->item->offset + run->glyphs->log_clusters[i];
+      int ci = byte < charAtByte.size() ? charAtByte[byte] : -1;
+      if (ci < 0) continue;
+      Seen& s = seen[ci];
+      PangoGlyphInfo& gi = run->glyphs->glyphs[i];
+      s.glyphs++;
+      s.g.index = gi.glyph;
+      s.g.advance = gi.geometry.width;
+      if (!primary || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG) || gi.glyph == PANGO_GLYPH_EMPTY ||
+          gi.glyph == PANGO_GLYPH_INVALID_INPUT || gi.geometry.x_offset != 0 ||
+          gi.geometry.y_offset != 0)
+        s.ok = false;
+    }
+  }
+  for (size_t i = 0; i < chars.size(); ++i) {
+    Glyph g;
+    if (seen[i].glyphs == 1 && seen[i].ok) g = seen[i].g;
+    if (chars[i] < 256)
+      latin_[chars[i]] = g;
+    else
+      others_[chars[i]] = g;
+  }
+}
+
+const Face::Glyph& Face::Lookup(char32_t c) const {
+  if (c < 256) return latin_[c];
+  auto it = others_.find(c);
+  if (it != others_.end()) return it->second;
+  if (NeedsPango(c) || !scaledFont_) return others_[c];
+  Learn(std::u32string(1, c));
+  return others_[c];
+}
+
+double Face::Width(std::string_view s) const {
+  std::int64_t sum = 0;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    const Glyph* g;
+    if (b < 0x80) {
+      g = &latin_[b];
+      ++i;
+    } else {
+      char32_t c;
+      int n = DecodeUtf8(s, i, &c);
+      if (n == 0) return PangoWidth(s);
+      g = &Lookup(c);
+      i += n;
+    }
+    if (g->advance == Glyph::kSlow) return PangoWidth(s);
+    sum += g->advance;
+  }
+  return sum / double(PANGO_SCALE);
+}
+
+bool Face::Glyphs(std::string_view s, double x, double y, std::vector<cairo_glyph_t>& glyphs,
+                  std::vector<cairo_text_cluster_t>& clusters, double* width) const {
+  glyphs.clear();
+  clusters.clear();
+  std::int64_t sum = 0;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c;
+    int n = DecodeUtf8(s, i, &c);
+    if (n == 0) return false;
+    const Glyph& g = Lookup(c);
+    if (g.advance == Glyph::kSlow) return false;
+    glyphs.push_back({g.index, x + sum / double(PANGO_SCALE), y});
+    clusters.push_back({n, 1});
+    sum += g.advance;
+    i += n;
+  }
+  *width = sum / double(PANGO_SCALE);
+  return true;
+}
+
+PangoLayout* Face::Layout(std::string_view s) const {
+  const gchar* end = nullptr;
+  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), &end)) {
+    pango_layout_set_text(layout_, s.data(), static_cast<int>(s.size()));
+  } else {
+    gchar* fixed = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+    pango_layout_set_text(layout_, fixed, -1);
+    g_free(fixed);
+  }
+  return layout_;
+}
+
+double Face::PangoWidth(std::string_view s) const {
+  PangoRectangle logical;
+  pango_layout_get_extents(Layout(s), nullptr, &logical);
+  return logical.width / double(PANGO_SCALE);
+}
+
+}  // namespace quelt_pdf
