@@ -162,7 +162,10 @@ void Connection::FlushCache() noexcept {
   cache_.clear();
 }
 
-void Connection::SchemaChanged() noexcept { ++generation_; }
+void Connection::SchemaChanged() noexcept {
+  ++generation_;
+  FlushCache();
+}
 
 void Connection::Close() noexcept {
   if (!db_) return;

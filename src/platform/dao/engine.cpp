@@ -6,7 +6,8 @@
 
 #include "platform/dao/catalogue.h"
 #include "platform/dao/connection.h"
-#include "platform/dao/jet_bridge.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/dao/jet_sql.h"
 
 namespace dao {
 namespace {
@@ -66,7 +67,9 @@ Database DBEngine::OpenDatabase(const std::string& name, bool exclusive, bool re
   CheckExists(name);
   LockFile lock = LockFile::Acquire(name, exclusive, readOnly);
   sqlite3* db = OpenFile(name, readOnly, false, BusyTimeoutMs());
-  auto conn = std::make_shared<Connection>(db, name, exclusive, readOnly, std::move(lock));
+  // A file the user may not write opens read-only, as Jet opens it.
+  bool writable = !readOnly && sqlite3_db_readonly(db, "main") == 0;
+  auto conn = std::make_shared<Connection>(db, name, exclusive, !writable, std::move(lock));
   try {
     CheckFileReadable(*conn, "main", name);
     CheckPassword(*conn, "main", PasswordFromConnect(connect));

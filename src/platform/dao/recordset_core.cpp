@@ -156,6 +156,9 @@ void RecordsetCore::StartStream() {
   deleted_ = false;
   stmt_ = conn_->Prepare(selectSql_, Activity::Read, source_.table);
   if (conn_->Step(stmt_.get(), Activity::Read, source_.table)) {
+    // Described again now that the statement has run: a statement kept from an
+    // earlier use is prepared again by SQLite when the table changed since.
+    DescribeColumns(stmt_.get());
     cursor_ = Cursor::Stream;
     pos_ = 0;
     visited_ = std::max(visited_, 1L);

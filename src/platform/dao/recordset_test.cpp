@@ -313,6 +313,15 @@ TEST_F(RecordsetTest, AnOpenSetAtItsLastRowLetsOthersWrite) {
   EXPECT_EQ(As<int32_t>(walked("CODIGO")), 30);
 }
 
+TEST_F(RecordsetTest, ASetOfTheSameTextSeesAColumnAddedMeanwhile) {
+  const char* sql = "SELECT * FROM TABELA_PRO WHERE CODIGO = 10";
+  db.OpenRecordset(sql).Close();
+  db.Execute("ALTER TABLE TABELA_PRO ADD COLUMN PESO DOUBLE", dbFailOnError);
+  EXPECT_TRUE(db.OpenRecordset(sql)("PESO").IsNull());
+  RawSql(file, "ALTER TABLE TABELA_PRO ADD COLUMN COR TEXT(10);");  // another program
+  EXPECT_EQ(db.OpenRecordset(sql).Fields("COR").Size(), 10);
+}
+
 TEST_F(RecordsetTest, ASecondSetOfTheSameTextHasItsOwnCursor) {
   const char* sql = "SELECT CODIGO FROM TABELA_PRO ORDER BY CODIGO";
   Recordset a = db.OpenRecordset(sql, dbOpenSnapshot);

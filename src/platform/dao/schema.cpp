@@ -1,7 +1,8 @@
 #include "platform/dao/schema.h"
 
 #include "platform/dao/connection.h"
-#include "platform/dao/jet_bridge.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/dao/jet_sql.h"
 
 namespace dao {
 namespace {

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "platform/dao/connection.h"
-#include "platform/dao/jet_bridge.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/dao/jet_sql.h"
 #include "platform/dao/recordset_core.h"
 #include "vb/error.h"
 

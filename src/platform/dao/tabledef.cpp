@@ -8,7 +8,8 @@
 
 #include "platform/dao/catalogue.h"
 #include "platform/dao/connection.h"
-#include "platform/dao/jet_bridge.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/dao/jet_sql.h"
 #include "platform/dao/schema.h"
 
 namespace dao {
