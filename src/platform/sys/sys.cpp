@@ -1,5 +1,7 @@
 #include "platform/sys/sys.h"
 
+#include "vb/datetime.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,7 +85,12 @@ vb::Date Now() {
                              tm.tm_sec);
 }
 
-void SetClock(std::function<vb::Date()> clock) { ClockSlot() = std::move(clock); }
+void SetClock(std::function<vb::Date()> clock) {
+  // The runtime's own date functions (Jet's NOW(), dates written without a
+  // year) read the same clock.
+  vb::SetDateClock(clock);
+  ClockSlot() = std::move(clock);
+}
 
 double MonotonicSeconds() {
   using namespace std::chrono;
