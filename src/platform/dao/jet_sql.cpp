@@ -383,6 +383,30 @@ bool IsExternalPrefix(std::string_view bracketText) {
   return false;
 }
 
+constexpr const char* kKeyNotNull = " CONSTRAINT [jet_key] NOT NULL";
+
+// Jet refuses a Null in a primary index or one made WITH DISALLOW NULL
+// (3058); SQLite's indexes accept it, so two triggers refuse it instead.
+void AddNullKeyTriggers(Translation& t, const std::string& prefix, const DdlRequest& r) {
+  std::string cond;
+  for (size_t i = 0; i < r.indexColumns.size(); ++i) {
+    if (i) cond += " OR ";
+    cond += "NEW." + Quote(r.indexColumns[i]) + " IS NULL";
+  }
+  std::string cols;
+  for (size_t i = 0; i < r.indexColumns.size(); ++i) {
+    if (i) cols += ", ";
+    cols += Quote(r.indexColumns[i]);
+  }
+  const std::string body = " FOR EACH ROW WHEN " + cond +
+                           " BEGIN SELECT RAISE(ABORT, '[Jet 3058] O índice ou a chave primária não pode conter "
+                           "um valor nulo.'); END";
+  std::string name = NullKeyTriggerName(r.table, r.index);
+  t.after.push_back("CREATE TRIGGER " + prefix + Quote(name + "_ins") + " BEFORE INSERT ON " + Quote(r.table) + body);
+  t.after.push_back("CREATE TRIGGER " + prefix + Quote(name + "_upd") + " BEFORE UPDATE OF " + cols + " ON " +
+                    Quote(r.table) + body);
+}
+
 struct TableElement {
   std::string name;   // the name the statement qualifies it with (alias, or the table name)
   std::string table;  // the table as written for SQLite (schema included)
@@ -1500,6 +1524,7 @@ void Translator::Create() {
       }
     }
     result_.sql = std::move(out);
+    if (r.primary || r.disallowNull) AddNullKeyTriggers(result_, prefix, r);
     (void)tableSql;
     return;
   }
@@ -1578,6 +1603,13 @@ void Translator::Create() {
       continue;
     }
     out += c.definition;
+    // A key column never holds Null in Jet; SQLite would accept one in a
+    // PRIMARY KEY that is not the row id. The constraint is named, so that
+    // dropping the key drops it too.
+    bool keyColumn = false;
+    for (const std::string& k : primaryColumns)
+      if (EqualsNoCase(k, c.name)) keyColumn = true;
+    if (keyColumn && !c.counter && c.definition.find(" NOT NULL") == std::string::npos) out += kKeyNotNull;
     if (c.unique) out += " UNIQUE";
     if (c.counter) {
       std::string trig = CounterTriggerName(r.table, c.name);
@@ -1641,6 +1673,7 @@ void Translator::Alter() {
       r.indexColumns = ColumnList(kSyntaxConstraint, false, &cols);
       result_.sql = "CREATE UNIQUE INDEX " + prefix + Quote(SqliteIndexName(r.table, r.index, r.primary)) + " ON " +
                     Quote(r.table) + " (" + cols + ")";
+      if (r.primary) AddNullKeyTriggers(result_, prefix, r);
       return;
     }
     AcceptKw("COLUMN");
@@ -2025,9 +2058,14 @@ void RebuildTable(sqlite3* db, const std::string& schema, const SchemaInfo& info
 
 void RebuildWithColumn(sqlite3* db, const std::string& schema, const SchemaInfo& info, const std::string& column,
                        const std::string& definition) {
+  bool key = false;
+  for (const std::string& k : info.keyColumns)
+    if (EqualsNoCase(k, column)) key = true;
+  std::string def = " " + definition;
+  if (key && def.find(" NOT NULL") == std::string::npos) def += kKeyNotNull;
   RebuildTable(db, schema, info, [&](std::vector<std::string>& parts) {
     for (std::string& p : parts)
-      if (EqualsNoCase(FirstName(p), column)) p = " " + definition;
+      if (EqualsNoCase(FirstName(p), column)) p = def;
   });
 }
 
@@ -2040,6 +2078,7 @@ void RebuildWithoutPrimaryKey(sqlite3* db, const std::string& schema, const Sche
       [&](std::vector<std::string>& parts) {
         std::vector<std::string> kept;
         for (std::string& p : parts) {
+          for (size_t at; (at = p.find(kKeyNotNull)) != std::string::npos;) p.erase(at, std::strlen(kKeyNotNull));
           std::vector<Word> w = Words(p);
           size_t k = 0;
           while (k + 1 < w.size() && !(w[k].upper == "PRIMARY" && w[k + 1].upper == "KEY")) ++k;
@@ -2120,6 +2159,14 @@ std::string AttachmentAlias(std::string_view path) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "jetx_%016llx", static_cast<unsigned long long>(h));
   return buf;
+}
+
+std::string NullKeyTriggerName(std::string_view table, std::string_view index) {
+  std::string r = "jet_nullkey_";
+  r += table;
+  r += '.';
+  r += index;
+  return r;
 }
 
 std::string CounterTriggerName(std::string_view table, std::string_view column) {
@@ -2229,6 +2276,7 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
   SchemaInfo info = ReadSchema(db, schema, r.table);
   std::string sql = tr.sql;
   bool dropKey = false;
+  std::vector<std::string> dropTriggers;
   auto noTable = [&] { JetError(kNoSuchTable, "A tabela '" + r.table + "' não existe."); };
   switch (r.kind) {
     case DdlKind::kCreateTable:
@@ -2270,6 +2318,15 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
         if (!HasColumn(info, c)) JetError(kItemNotFound, "Item não encontrado nesta coleção.");
       if (r.primary && HasPrimary(info))
         JetError(kPrimaryKeyExists, "Chave primária já existe.");
+      if ((r.primary || r.disallowNull) && !r.indexColumns.empty()) {
+        std::string cond;
+        for (size_t i = 0; i < r.indexColumns.size(); ++i)
+          cond += (i ? " OR " : "") + Quote(r.indexColumns[i]) + " IS NULL";
+        bool hasNull = false;
+        Query(db, "SELECT 1 FROM " + Quote(schema) + "." + Quote(info.table) + " WHERE " + cond + " LIMIT 1",
+              [&](const std::vector<std::string>&) { hasNull = true; });
+        if (hasNull) JetError(kNullInKey, "O índice ou a chave primária não pode conter um valor nulo.");
+      }
       break;
     case DdlKind::kDropIndex:
     case DdlKind::kDropConstraint: {
@@ -2285,6 +2342,9 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
       if (ix->origin != "c")  // a UNIQUE constraint of the table's definition
         JetError(kTableOrConstraintNotFound, "Não foi possível encontrar tabela ou restrição.");
       sql = "DROP INDEX " + Quote(schema) + "." + Quote(ix->name);
+      for (const char* suffix : {"_ins", "_upd"})
+        dropTriggers.push_back("DROP TRIGGER IF EXISTS " + Quote(schema) + "." +
+                               Quote(NullKeyTriggerName(info.table, IndexNameFromSqlite(info.table, ix->name)) + suffix));
       break;
     }
     case DdlKind::kNone:
@@ -2294,6 +2354,7 @@ long ExecuteDdl(sqlite3* db, const Translation& tr) {
   Exec(db, "SAVEPOINT jet_ddl");
   try {
     for (const std::string& s : tr.before) Exec(db, s);
+    for (const std::string& s : dropTriggers) Exec(db, s);
     if (r.kind == DdlKind::kAlterColumn) {
       RebuildWithColumn(db, schema, info, r.column, r.columnDefinition);
     } else if (dropKey) {

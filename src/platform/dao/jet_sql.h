@@ -89,6 +89,7 @@ enum JetSqlError : long {
   // Raised by ExecuteDdl.
   kTableExists = 3010,            // "A tabela 'T' já existe."
   kDuplicateKey = 3022,           // unique index over duplicate values
+  kNullInKey = 3058,              // "O índice ou a chave primária não pode conter um valor nulo."
   kItemNotFound = 3265,           // "Item não encontrado nesta coleção."
   kCannotDeleteIndexedField = 3280,
   kPrimaryKeyExists = 3283,       // "Chave primária já existe."
@@ -208,6 +209,10 @@ std::string AttachmentAlias(std::string_view path);
 // The name of the trigger that numbers a COUNTER column that is not the
 // table's single primary key.
 std::string CounterTriggerName(std::string_view table, std::string_view column);
+
+// The prefix of the two triggers ("_ins", "_upd") that refuse a Null key in
+// an index made WITH PRIMARY or WITH DISALLOW NULL, with "[Jet 3058] ...".
+std::string NullKeyTriggerName(std::string_view table, std::string_view index);
 
 // Jet's value of a date literal's text ("12/31/2026", "2026-12-31 10:00:00",
 // "10:30 PM"): month/day/year as Jet reads SQL, or ISO. False when it is not a

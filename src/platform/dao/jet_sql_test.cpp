@@ -364,7 +364,7 @@ TEST_F(JetSqlTest, CreateTableKeepsJetTypesAndCounters) {
   EXPECT_EQ("4", One("SELECT CODIGO FROM TABELA_X WHERE NOME = 'D'"));
 
   Run("CREATE TABLE T2 (A LONG, B TEXT(10), CONSTRAINT pk2 PRIMARY KEY (A, B), CONSTRAINT u UNIQUE (B))");
-  EXPECT_EQ((std::vector<std::string>{"A LONG 0 1", "B TEXT(10) 0 2"}), Columns(db_, "T2"));
+  EXPECT_EQ((std::vector<std::string>{"A LONG 1 1", "B TEXT(10) 1 2"}), Columns(db_, "T2"));  // keys refuse Null
   EXPECT_EQ(kTableExists, ErrorOf("CREATE TABLE T2 (A LONG)"));
 }
 
@@ -480,6 +480,36 @@ TEST_F(JetSqlTest, SchemaMaintenanceStatementsRunTwice) {
                                       "ATIVO YESNO 0 0", "OBS MEMO 0 0"}),
             Columns(db_, "TABELA_NOVA"));
   EXPECT_EQ((std::vector<std::string>{"IX_NOME", "PrimaryKey primary unique"}), Indexes(db_, "TABELA_NOVA"));
+}
+
+// Jet keeps Null out of keys: 3058 for a primary or DISALLOW NULL index.
+TEST_F(JetSqlTest, KeysRefuseNull) {
+  auto insertError = [&](const std::string& sql) -> std::string {
+    Translation t = TranslateSql(sql);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, t.sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    if (rc == SQLITE_OK) return "ok";
+    long n = 0;
+    std::string d;
+    return ParseFunctionError(msg, &n, &d) ? std::to_string(n) : "sqlite: " + msg;
+  };
+  Run("CREATE TABLE K (A LONG, B TEXT(5), CONSTRAINT PK PRIMARY KEY (A, B))");
+  EXPECT_NE("ok", insertError("INSERT INTO K (A, B) VALUES (NULL, 'x')"));
+  EXPECT_EQ("ok", insertError("INSERT INTO K (A, B) VALUES (1, 'x')"));
+
+  Run("CREATE TABLE T (C LONG, D LONG, E LONG)");
+  Exec("INSERT INTO T VALUES (1, NULL, 1)");
+  EXPECT_EQ(kNullInKey, ErrorOf("CREATE INDEX PrimaryKey ON T (D) WITH PRIMARY"));
+  Run("CREATE INDEX PrimaryKey ON T (C) WITH PRIMARY");
+  Run("CREATE INDEX IE ON T (E) WITH DISALLOW NULL");
+  EXPECT_EQ("3058", insertError("INSERT INTO T (C, E) VALUES (NULL, 2)"));
+  EXPECT_EQ("3058", insertError("INSERT INTO T (C, E) VALUES (2, NULL)"));
+  EXPECT_EQ("3058", insertError("UPDATE T SET C = NULL"));
+  EXPECT_EQ("ok", insertError("UPDATE T SET D = NULL"));
+  Run("DROP INDEX IE ON T");
+  EXPECT_EQ("ok", insertError("INSERT INTO T (C, E) VALUES (2, NULL)"));
 }
 
 TEST_F(JetSqlTest, FailedDdlLeavesTheFileAsItWas) {
