@@ -267,8 +267,6 @@ double Face::Width(std::string_view s) const {
 
 bool Face::Glyphs(std::string_view s, double x, double y, std::vector<cairo_glyph_t>& glyphs,
                   std::vector<cairo_text_cluster_t>& clusters, double* width) const {
-  glyphs.clear();
-  clusters.clear();
   std::int64_t sum = 0;
   for (size_t i = 0; i < s.size();) {
     char32_t c;

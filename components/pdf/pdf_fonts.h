@@ -44,8 +44,9 @@ class Face {
   // Width in points of one line of UTF-8 text.
   double Width(std::string_view utf8) const;
 
-  // The fast path: glyphs from (x, baseline y) and one cluster per character.
-  // False when the text needs Pango.
+  // The fast path: appends the glyphs from (x, baseline y) and one cluster per
+  // character. False when the text needs Pango (what was appended is then of
+  // no use).
   bool Glyphs(std::string_view utf8, double x, double y, std::vector<cairo_glyph_t>& glyphs,
               std::vector<cairo_text_cluster_t>& clusters, double* width) const;
 

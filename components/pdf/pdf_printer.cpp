@@ -475,6 +475,7 @@ cairo_t* PdfPrinter::Page() {
 }
 
 void PdfPrinter::EndDocument() {
+  FlushText();
   cairo_destroy(cr_);
   cr_ = nullptr;
   cairo_surface_finish(surface_);
@@ -493,6 +494,7 @@ void PdfPrinter::EndDocument() {
 
 void PdfPrinter::NewPage() {
   cairo_t* cr = Page();
+  FlushText();
   cairo_show_page(cr);
   pageHasContent_ = false;
   pageImages_.clear();
@@ -505,6 +507,9 @@ void PdfPrinter::NewPage() {
 }
 
 void PdfPrinter::Clear() {
+  batchText_.clear();
+  glyphs_.clear();
+  clusters_.clear();
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   cr_ = nullptr;
@@ -571,6 +576,7 @@ bool PdfPrinter::ApplyPen(cairo_t* cr) {
 
 void PdfPrinter::DrawLine(double x1, double y1, double x2, double y2) {
   cairo_t* cr = Page();
+  FlushText();
   if (!ApplyPen(cr)) return;
   SetColour(cr, foreColor_);
   cairo_move_to(cr, x1, y1);
@@ -581,6 +587,7 @@ void PdfPrinter::DrawLine(double x1, double y1, double x2, double y2) {
 void PdfPrinter::DrawRectangle(double x, double y, double w, double h, std::int64_t colour, bool fill) {
   if (colour == -1) colour = fillColor_;
   cairo_t* cr = Page();
+  FlushText();
   cairo_rectangle(cr, x, y, w, h);
   SetColour(cr, colour);
   if (fill) {
@@ -597,6 +604,7 @@ void PdfPrinter::DrawRoundedRectangle(double x, double y, double w, double h) {
   if (w < 0) { x += w; w = -w; }
   if (h < 0) { y += h; h = -h; }
   cairo_t* cr = Page();
+  FlushText();
   if (!ApplyPen(cr)) return;
   double r = std::min({4.5, w / 2, h / 2});
   cairo_new_sub_path(cr);
@@ -609,6 +617,21 @@ void PdfPrinter::DrawRoundedRectangle(double x, double y, double w, double h) {
   cairo_stroke(cr);
 }
 
+void PdfPrinter::FlushText() {
+  if (glyphs_.empty()) return;
+  if (contextFace_ != batchFace_) {
+    cairo_set_scaled_font(cr_, batchFace_->ScaledFont());
+    contextFace_ = batchFace_;
+  }
+  SetColour(cr_, batchColour_);
+  cairo_show_text_glyphs(cr_, batchText_.data(), static_cast<int>(batchText_.size()), glyphs_.data(),
+                         static_cast<int>(glyphs_.size()), clusters_.data(),
+                         static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t(0));
+  batchText_.clear();
+  glyphs_.clear();
+  clusters_.clear();
+}
+
 void PdfPrinter::RenderLine(std::string_view line, double x, double y, double* width) {
   const Face& face = CurrentFace();
   if (line.empty()) {
@@ -617,32 +640,36 @@ void PdfPrinter::RenderLine(std::string_view line, double x, double y, double* w
   }
   cairo_t* cr = Page();
   double baseline = y + face.Ascent();
-  SetColour(cr, foreColor_);
+  constexpr size_t kMaxBatch = 16384;
+  if (!glyphs_.empty() && (batchFace_ != &face || batchColour_ != foreColor_ || glyphs_.size() > kMaxBatch))
+    FlushText();
+  size_t glyphsBefore = glyphs_.size(), clustersBefore = clusters_.size();
   if (face.ScaledFont() && face.Glyphs(line, x, baseline, glyphs_, clusters_, width)) {
-    if (contextFace_ != &face) {
-      cairo_set_scaled_font(cr, face.ScaledFont());
-      contextFace_ = &face;
-    }
-    cairo_show_text_glyphs(cr, line.data(), static_cast<int>(line.size()), glyphs_.data(),
-                           static_cast<int>(glyphs_.size()), clusters_.data(),
-                           static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t(0));
+    batchText_.append(line);
+    batchFace_ = &face;
+    batchColour_ = foreColor_;
   } else {
+    glyphs_.resize(glyphsBefore);
+    clusters_.resize(clustersBefore);
+    FlushText();
     PangoLayout* layout = face.Layout(line);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     *width = logical.width / double(PANGO_SCALE);
+    SetColour(cr, foreColor_);
     cairo_move_to(cr, x, baseline);
     pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
     cairo_new_path(cr);
     contextFace_ = nullptr;  // Pango set its own font on the context
   }
-  if (underline_) {
-    cairo_rectangle(cr, x, baseline - face.UnderlinePosition(), *width, face.UnderlineThickness());
-    cairo_fill(cr);
-  }
-  if (strikethru_) {
-    cairo_rectangle(cr, x, baseline - face.StrikethroughPosition(), *width,
-                    face.StrikethroughThickness());
+  if (underline_ || strikethru_) {
+    FlushText();
+    SetColour(cr, foreColor_);
+    if (underline_)
+      cairo_rectangle(cr, x, baseline - face.UnderlinePosition(), *width, face.UnderlineThickness());
+    if (strikethru_)
+      cairo_rectangle(cr, x, baseline - face.StrikethroughPosition(), *width,
+                      face.StrikethroughThickness());
     cairo_fill(cr);
   }
 }
@@ -687,6 +714,7 @@ void PdfPrinter::DrawImage(const std::string& file, double x, double y, double w
     if (bad) Fail(75, "Erro de acesso a caminho/arquivo: " + file);
   }
   cairo_t* cr = Page();
+  FlushText();
   std::uint64_t hash = Fnv1a(bytes);
   // One object per picture for the whole document, except that a picture drawn
   // twice on one page gets a second object: Cairo would otherwise name the

@@ -142,9 +142,15 @@ class PdfPrinter {
   std::map<std::string, std::string> parametros_;
   std::map<std::string, std::string> registro_;
 
-  // Scratch for the text path.
+  // Plain text waiting to be drawn: consecutive strings of one font and colour
+  // go to the document as one run, since the document's cost is per drawing
+  // operation, not per glyph. Drawn before anything else is.
+  void FlushText();
+  std::string batchText_;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<cairo_text_cluster_t> clusters_;
+  const Face* batchFace_ = nullptr;
+  std::int64_t batchColour_ = 0;
 };
 
 }  // namespace quelt_pdf

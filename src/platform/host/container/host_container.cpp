@@ -99,7 +99,10 @@ int32_t Invoke(void* object, const char* member, int32_t kind, const QueltValue*
   if (!c || !member || !result) return 5;
   *result = QueltValue{};
   try {
-    if (strcasecmp(member, "Dlls") == 0) {
+    // The container's own members first; the command channel, called most,
+    // is told apart by its first letter without a full comparison.
+    char first = static_cast<char>(member[0] | 0x20);
+    if (first == 'd' && strcasecmp(member, "Dlls") == 0) {
       if (kind == QUELT_PROPERTY_LET) {
         if (argc != 1 || !IsText(args[0])) return Fail(c, 13, "Dlls espera um texto");
         c->dlls = Text(args[0]);
@@ -112,13 +115,13 @@ int32_t Invoke(void* object, const char* member, int32_t kind, const QueltValue*
         result->length = c->replyText.size();
         return 0;
       }
-    } else if (strcasecmp(member, "LoadControl") == 0 && kind == QUELT_METHOD) {
+    } else if (first == 'l' && strcasecmp(member, "LoadControl") == 0 && kind == QUELT_METHOD) {
       if (argc != 2 || !IsText(args[0]) || !IsText(args[1]))
         return Fail(c, 5, "LoadControl espera a classe e o arquivo");
       result->type = QUELT_BOOL;
       result->boolean = c->Load(Text(args[0]), Text(args[1])) ? 1 : 0;
       return 0;
-    } else if (strcasecmp(member, "UnloadControl") == 0 && kind == QUELT_METHOD) {
+    } else if (first == 'u' && strcasecmp(member, "UnloadControl") == 0 && kind == QUELT_METHOD) {
       c->Unload();
       return 0;
     } else if (c->object) {
