@@ -1,0 +1,503 @@
+// The receipt pass on the sample suite database, drawn on the recording
+// target that stands for the printer: golden layouts of the sample documents,
+// the column map in twips, the messages before printing, the error policy, the
+// picture target and the files read beside the program.
+//
+// Goldens live in testdata/ beside this file; QUELT_ATUALIZAR_GOLDEN=1 rewrites
+// them (read the diff before committing).
+#include "receipt/comprovante.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "config/config_base.h"
+#include "config/config_ini.h"
+#include "data/ambiente_teste.h"
+#include "output/class_printer.h"
+#include "platform/print/recording_target.h"
+#include "receipt/dados_documento.h"
+#include "receipt/substituicao.h"
+#include "support/estado.h"
+#include "tools/sampledb/sampledb.h"
+
+namespace receipt {
+namespace {
+
+using print::RecordedCall;
+using ::testing::HasSubstr;
+
+constexpr double kLargura = 11906;  // A4 width in twips
+constexpr double kAltura = 16838;
+
+class ComprovanteTeste : public data::teste::AmbienteDados {
+ protected:
+  void SetUp() override {
+    AmbienteDados::SetUp();
+    char buf[4096];
+    ASSERT_NE(nullptr, getcwd(buf, sizeof buf));
+    cwdAnterior_ = buf;
+    trabalho_ = raiz_ + "/trabalho";
+    std::filesystem::create_directories(trabalho_);
+    ASSERT_EQ(0, chdir(trabalho_.c_str()));
+    banco_ = raiz_ + "/QUELT.MDB";
+    sampledb::Options o;
+    o.out = banco_;
+    sampledb::Build(o);
+    config::SetNomeArquivoINI("QUELT.INI");
+    config::ResetConfigINI();
+    data::AbrirBancoDoTrabalho(banco_);
+    support::LimparEstado();
+    support::gCaminhoBanco = banco_;
+    support::gImpressora = 1;
+    support::PerfilEmpresa.Nome = "Casa & Cor Materiais de Construção";
+    support::PerfilEmpresa.Endereco = "Av. Brasil, 1500";
+    support::PerfilEmpresa.Bairro = "Centro";
+    support::PerfilEmpresa.Cidade = "Campinas";
+    support::PerfilEmpresa.Telefone = "(19) 3234-5678";
+    support::PerfilEmpresa.NumeroSerie = "100-00001";
+    support::PerfilEmpresa.Usuario = "CASAECOR";
+    output::LiberarClassPrinter();
+    LiberarFormulario();
+    DefinirImpressoraSubstituta(&alvo_);
+    DefinirVersao({"ImprimeOrcamento", 11, 2, 1});
+  }
+
+  void TearDown() override {
+    DefinirImpressoraSubstituta(nullptr);
+    output::LiberarClassPrinter();
+    LiberarFormulario();
+    LimparDadosDocumento();
+    LimparContextoTributario();
+    config::LiberarConfigBASE();
+    support::LimparEstado();
+    if (!cwdAnterior_.empty()) {
+      EXPECT_EQ(0, chdir(cwdAnterior_.c_str()));
+    }
+    AmbienteDados::TearDown();
+  }
+
+  // Runs the pass on the printer stand-in.
+  bool Imprimir(long link) {
+    support::gLink = static_cast<int32_t>(link);
+    bool bImagem = false, bClipBoard = false;
+    iContPagina_ = 0;
+    Top_CurrentY_ = 0;
+    return pImpressaoComprovanteOrcamento(bImagem, bClipBoard, iContPagina_, Top_CurrentY_);
+  }
+
+  void Executar(const std::string& sql) {
+    data::Banco().COMANDO_Executar(sql, true);
+    config::LiberarConfigBASE();  // read the switches again
+  }
+
+  std::vector<RecordedCall> Textos() const { return alvo_.Texts(); }
+
+  // The first Print of exactly that text (fails the test when absent).
+  RecordedCall Texto(const std::string& texto, int ocorrencia = 0) const {
+    int n = 0;
+    for (const RecordedCall& c : alvo_.Calls())
+      if (c.op == RecordedCall::Op::kPrint && c.text == texto && n++ == ocorrencia) return c;
+    ADD_FAILURE() << "texto não impresso: \"" << texto << "\" (" << ocorrencia << ")";
+    return {};
+  }
+  int Contar(const std::string& texto) const {
+    int n = 0;
+    for (const RecordedCall& c : alvo_.Calls())
+      if (c.op == RecordedCall::Op::kPrint && c.text == texto) ++n;
+    return n;
+  }
+  int Contar(RecordedCall::Op op) const {
+    int n = 0;
+    for (const RecordedCall& c : alvo_.Calls())
+      if (c.op == op) ++n;
+    return n;
+  }
+  static double Direita(const RecordedCall& c) { return c.x + c.width; }
+
+  // Compares the whole recording with testdata/<nome>.txt.
+  void ConferirGolden(const std::string& nome) {
+    const std::string caminho = std::string(QUELT_SOURCE_DIR) + "/src/receipt/testdata/" + nome + ".txt";
+    const std::string atual = alvo_.Dump();
+    const char* atualizar = getenv("QUELT_ATUALIZAR_GOLDEN");
+    if (atualizar != nullptr && std::string(atualizar) == "1") {
+      std::filesystem::create_directories(std::filesystem::path(caminho).parent_path());
+      std::ofstream(caminho, std::ios::binary) << atual;
+      return;
+    }
+    std::ifstream f(caminho, std::ios::binary);
+    ASSERT_TRUE(f) << "golden ausente: " << caminho << " (QUELT_ATUALIZAR_GOLDEN=1 cria)";
+    std::stringstream s;
+    s << f.rdbuf();
+    EXPECT_EQ(s.str(), atual) << "layout diferente de " << caminho;
+  }
+
+  print::RecordingTarget alvo_{kLargura, kAltura, true};
+  std::string cwdAnterior_, trabalho_, banco_;
+  int iContPagina_ = 0;
+  double Top_CurrentY_ = 0;
+};
+
+// ---- Golden layouts ------------------------------------------------------------
+
+TEST_F(ComprovanteTeste, OrcamentoComUmVendedorSemImpostos) {
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  EXPECT_TRUE(Ui().boxes.empty());
+  EXPECT_EQ(1, iContPagina_);
+  ConferirGolden("orcamento_um_vendedor");
+
+  // u = CLng((ScaleWidth - 405) / 18); D = 6 with one salesperson.
+  const int u = static_cast<int>(std::lround((kLargura - 405) / 18));
+  ASSERT_EQ(639, u);
+  EXPECT_EQ(45, Texto("Quant.").x);
+  EXPECT_EQ(u + 45, Texto("Código").x);
+  EXPECT_EQ(4 * u + 90, Texto("Un").x);
+  EXPECT_EQ(5 * u + 90, Texto("Descrição").x);
+  EXPECT_NEAR(16.2 * u + 135, Direita(Texto("ValUnLiq")), 0.01);
+  EXPECT_NEAR(18 * u + 180, Direita(Texto("Valor Total")), 0.01);
+  EXPECT_NEAR(kLargura - 225, 18 * u + 180, 2);
+  EXPECT_EQ(10, Texto("Quant.").font.Size);
+  EXPECT_EQ(0, Contar("Vnd"));
+
+  // Header: company upper case without accents, page text at the right margin,
+  // title right-aligned in bold 12 on the date line.
+  const RecordedCall empresa = Texto("CASA & COR MATERIAIS DE CONSTRUCAO");
+  EXPECT_EQ(0, empresa.x);
+  EXPECT_TRUE(empresa.font.Bold);
+  EXPECT_EQ(12, empresa.font.Size);
+  EXPECT_NEAR(kLargura, Direita(Texto("Página 1 / 1ª Via")), 0.01);
+  EXPECT_EQ(empresa.y, Texto("Página 1 / 1ª Via").y);
+  const RecordedCall titulo = Texto("Orçamento 001523");
+  EXPECT_NEAR(kLargura, Direita(titulo), 0.01);
+  EXPECT_EQ(Texto("10/12/26  09:15:42").y, titulo.y);
+  EXPECT_TRUE(titulo.font.Bold);
+  EXPECT_EQ(" - CENTRO", Texto(" - CENTRO").text);
+  EXPECT_EQ(1, Contar(" - FONE: (19) 3234-5678") / 2);
+
+  // Every row's value ends at the total column; the cash total's label ends
+  // at L = 225 + 16u and its value at R = 270 + 18u.
+  for (const char* valor : {"85,80", "74,70", "104,70", "114,00"})
+    EXPECT_NEAR(18 * u + 180, Direita(Texto(valor)), 0.01) << valor;
+  EXPECT_NEAR(225 + 16 * u, Direita(Texto("À vista Total")), 0.01);
+  EXPECT_NEAR(270 + 18 * u, Direita(Texto("379,20")), 0.01);
+  EXPECT_EQ(Texto("À vista Total").y, Texto("379,20").y);
+  EXPECT_EQ(2, Contar("Atendido por ANA PAULA SOUZA"));
+  EXPECT_EQ(0, Contar("Emitido por ANA PAULA SOUZA"));
+
+  // Two copies on one sheet: the first ends in the upper half, its footer just
+  // above the middle; the second starts at the middle.
+  EXPECT_EQ(0, Contar(RecordedCall::Op::kNewPage));
+  EXPECT_EQ(1, Contar(RecordedCall::Op::kEndDoc));
+  const RecordedCall rodape1 = Texto("ImprimeOrcamento versão 11.02.001", 0);
+  const RecordedCall rodape2 = Texto("ImprimeOrcamento versão 11.02.001", 1);
+  EXPECT_TRUE(rodape1.font.Italic);
+  EXPECT_EQ(6, rodape1.font.Size);
+  EXPECT_NEAR(kAltura / 2 - 2 * rodape1.height, rodape1.y, 0.01);
+  EXPECT_NEAR(kAltura - rodape2.height, rodape2.y, 0.01);
+  EXPECT_NEAR(kAltura / 2, Texto("Página 1 / 2ª Via").y, 0.01);
+  EXPECT_EQ(2, Contar("Cliente:  MARIANA CONCEIÇÃO DE ALMEIDA"));
+}
+
+TEST_F(ComprovanteTeste, PedidoInterestadualComICMSSTEIPI) {
+  Executar("UPDATE TABELA_HABILITA SET HABILITADO = 1 WHERE CODIGO = 9100 AND FUNCIONARIO = 0");
+  ASSERT_TRUE(Imprimir(sampledb::kInterstateOrder));
+  EXPECT_TRUE(Ui().boxes.empty());
+  ConferirGolden("pedido_interestadual_st_ipi");
+
+  // Tax columns: u = CLng((ScaleWidth - 495) / 22), rows at size 8.
+  const int u = static_cast<int>(std::lround((kLargura - 495) / 22));
+  ASSERT_EQ(519, u);
+  EXPECT_EQ(8, Texto("Quant.").font.Size);
+  EXPECT_NEAR(16.2 * u + 135, Direita(Texto("ValUnLiq")), 0.01);
+  // "Val.TotLiq" starts where "Valor Total" would start without tax columns.
+  EXPECT_NEAR(18 * u + 180 - Texto("Valor Total").width, Texto("Val.TotLiq").x, 0.01);
+  EXPECT_NEAR(20 * u + 225, Direita(Texto("IPI+ICMST")), 0.01);
+  EXPECT_NEAR(22 * u + 270, Direita(Texto("Valor Total")), 0.01);
+
+  // Item 1: ICMS-ST 13.20 on 100.00; item 2: IPI 10.00 on 110.00.
+  const RecordedCall st = Texto("13,20");
+  EXPECT_NEAR(20 * u + 225, Direita(st), 0.01);
+  EXPECT_NEAR(18 * u + 180, Direita(Texto("100,00")), 0.01);
+  EXPECT_NEAR(22 * u + 270, Direita(Texto("113,20")), 0.01);
+  EXPECT_EQ(st.y, Texto("113,20").y);
+  const RecordedCall ipi = Texto("10,00");
+  EXPECT_NEAR(20 * u + 225, Direita(ipi), 0.01);
+  EXPECT_EQ(ipi.y, Texto("120,00").y) << "item 2's total: 110.00 + IPI 10.00";
+  EXPECT_NEAR(22 * u + 270, Direita(Texto("120,00")), 0.01);
+
+  // Payment-terms layout, label edge L = 315 + 20u, value edge R = 360 + 22u.
+  for (const auto& [rotulo, valor] : std::vector<std::pair<std::string, std::string>>{
+           {"Valor Produtos", "1.986,75"},
+           {"Valor ICMS ST", "294,01"},
+           {"Total IPI", "69,82"},
+           {"Frete", "85,00"},
+           {"Subtotal", "2.365,76"},
+           {"Acréscimo", "69,54"},
+           {"Total", "2.435,30"}}) {
+    SCOPED_TRACE(rotulo);
+    const RecordedCall r = Texto(rotulo);
+    const RecordedCall v = Texto(valor, Contar(valor) - 2);
+    EXPECT_NEAR(315 + 20 * u, Direita(r), 0.01);
+    EXPECT_NEAR(360 + 22 * u, Direita(v), 0.01);
+    EXPECT_EQ(r.y, v.y);
+  }
+  EXPECT_TRUE(Texto("Total").font.Bold);
+  EXPECT_EQ(12, Texto("Total").font.Size);
+  EXPECT_EQ(0, Texto("Forma de Pagamento: BOLETO 30/60/90 DIAS").x);
+  EXPECT_EQ(Texto("Forma de Pagamento: BOLETO 30/60/90 DIAS").y, Texto("Valor Produtos").y);
+  EXPECT_EQ(2, Contar("Emitido por DIEGO FERREIRA"));
+  EXPECT_EQ(2, Contar("Atendido por BRUNO CARVALHO LIMA"));
+}
+
+TEST_F(ComprovanteTeste, SemIPILigadoATituloEhSoICMST) {
+  ASSERT_TRUE(Imprimir(sampledb::kInterstateOrder));
+  EXPECT_EQ(2, Contar("Valor ICMST"));
+  EXPECT_EQ(0, Contar("Total IPI"));
+}
+
+TEST_F(ComprovanteTeste, TresVendedoresEAgrupamentos) {
+  ASSERT_TRUE(Imprimir(sampledb::kThreeSalespeople));
+  EXPECT_TRUE(Ui().boxes.empty());
+  ConferirGolden("tres_vendedores_agrupamentos");
+
+  // Internal ICMS-ST: tax columns; D = 5 with three salespeople.
+  const int u = static_cast<int>(std::lround((kLargura - 495) / 22));
+  const double R = (16 + 5) * u + 270;
+  EXPECT_NEAR(R, Direita(Texto("Valor Total")), 0.01);
+  EXPECT_NEAR(R + 180, Texto("Vnd").x, 0.01);
+  for (const char* letra : {"A", "B", "C"}) EXPECT_NEAR(R + 315, Texto(letra).x, 0.01) << letra;
+  EXPECT_EQ(Texto("AMBIENTES").y + Texto("AMBIENTES").height, Texto("Quant.").y);
+  EXPECT_NEAR(kLargura / 2, Texto("AMBIENTES").x + Texto("AMBIENTES").width / 2, 0.01);
+
+  // Group headings in the order of the query, each once per copy, centred.
+  std::vector<std::string> grupos;
+  for (const RecordedCall& c : Textos())
+    if (c.text == "BANHEIRO" || c.text == "COZINHA" || c.text == "SALA DE ESTAR" || c.text == "VARANDA")
+      grupos.push_back(c.text);
+  EXPECT_EQ((std::vector<std::string>{"BANHEIRO", "COZINHA", "SALA DE ESTAR", "VARANDA", "BANHEIRO", "COZINHA",
+                                      "SALA DE ESTAR", "VARANDA"}),
+            grupos);
+  EXPECT_EQ(2, Contar("Atendido por A-ANA PAULA SOUZA, B-CARLA MENDES, C-BRUNO CARVALHO LIMA"));
+  EXPECT_EQ(2, Contar("Emitido por ELAINE ROCHA"));
+  EXPECT_EQ(2, Contar("ALUMÍNIO ESCOVADO / 160MM"));
+}
+
+TEST_F(ComprovanteTeste, DocumentoLongoPassaDePagina) {
+  ASSERT_TRUE(Imprimir(sampledb::kLongDocument));
+  EXPECT_TRUE(Ui().boxes.empty());
+  ConferirGolden("documento_longo");
+
+  const int novasPaginas = Contar(RecordedCall::Op::kNewPage);
+  ASSERT_GE(novasPaginas, 2);
+  EXPECT_EQ(1 + novasPaginas, iContPagina_);
+  EXPECT_EQ(1, Contar("Página 2 / 1ª Via"));
+  EXPECT_EQ(1, Contar("Página 2 / 2ª Via"));
+  // Headings on every page; the customer block once per copy.
+  EXPECT_EQ(2 + novasPaginas, Contar("Quant."));
+  EXPECT_EQ(2, Contar("Cliente:  CONSTRUTORA PEDRA FIRME LTDA"));
+  // The row that crossed the limit is printed before the new page.
+  const auto& calls = alvo_.Calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].op != RecordedCall::Op::kNewPage) continue;
+    ASSERT_GT(i, 0u);
+    size_t j = i - 1;
+    while (calls[j].op != RecordedCall::Op::kPrint) --j;
+    EXPECT_GT(calls[j].y + calls[j].height + 180, kAltura) << "page break without a full page";
+  }
+}
+
+TEST_F(ComprovanteTeste, InstalacaoDeUmaVia) {
+  support::PerfilEmpresa.NumeroSerie = "402-57013";
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  ConferirGolden("uma_via");
+  EXPECT_EQ(1, Contar("Página 1"));
+  EXPECT_EQ(0, Contar("Página 1 / 1ª Via"));
+  EXPECT_EQ(1, Contar("ImprimeOrcamento versão 11.02.001"));
+  EXPECT_EQ(0, Contar(RecordedCall::Op::kNewPage));
+  // No salesperson list: the empty entry (code 0) is not the issuer.
+  EXPECT_EQ(1, Contar("Atendido por "));
+  EXPECT_EQ(1, Contar("Emitido por ANA PAULA SOUZA"));
+}
+
+// ---- Messages before printing, error policy -----------------------------------
+
+TEST_F(ComprovanteTeste, DadosAusentesMostramAMensagemENadaImprimem) {
+  const struct {
+    long link;
+    const char* mensagem;
+  } casos[] = {
+      {sampledb::kMissingDocument, "O orçamento não foi encontrado!"},
+      {sampledb::kAllItemsCancelled, "Os produtos do orçamento não foram encontrados!"},
+      {sampledb::kMissingCustomer, "O cliente do orçamento não foi encontrado!"},
+      {sampledb::kMissingEmployee, "O funcionário do orçamento não foi encontrado!"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.link);
+    Ui().boxes.clear();
+    alvo_.Clear();
+    EXPECT_FALSE(Imprimir(c.link));
+    ASSERT_EQ(1u, Ui().boxes.size());
+    EXPECT_EQ(c.mensagem, Ui().boxes[0].prompt);
+    EXPECT_EQ(ui::vbCritical, Ui().boxes[0].buttons);
+    EXPECT_EQ(0, iContPagina_);
+    EXPECT_TRUE(alvo_.Calls().empty());
+  }
+}
+
+TEST_F(ComprovanteTeste, ErrosQueCancelamAImpressao) {
+  const struct {
+    long link;
+    const char* erro;
+  } casos[] = {
+      {sampledb::kMissingPaymentTerms, "Ocorreu o erro 3021 - "},
+      {sampledb::kZeroQuantity, "Ocorreu o erro 11 - Divisão por zero!"},
+      {sampledb::kBadTimberSize, "Ocorreu o erro 5 - "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.link);
+    Ui().boxes.clear();
+    alvo_.Clear();
+    EXPECT_FALSE(Imprimir(c.link));
+    ASSERT_EQ(1u, Ui().boxes.size());
+    EXPECT_THAT(Ui().boxes[0].prompt, HasSubstr(c.erro));
+    EXPECT_THAT(Ui().boxes[0].prompt, HasSubstr("!\r\nA impressão foi cancelada!"));
+    EXPECT_EQ(ui::vbCritical, Ui().boxes[0].buttons);
+    EXPECT_EQ(1, Contar(RecordedCall::Op::kKillDoc));
+    EXPECT_EQ(0, Contar(RecordedCall::Op::kEndDoc));
+  }
+}
+
+TEST_F(ComprovanteTeste, ValoresNulosAvisamUmaVezEImprimemOResto) {
+  ASSERT_TRUE(Imprimir(sampledb::kNullValues));
+  ASSERT_EQ(1u, Ui().boxes.size());
+  EXPECT_EQ("Ocorreu o erro 94 - Uso inválido de Null!\r\nA impressão poderá conter falhas.", Ui().boxes[0].prompt);
+  EXPECT_EQ(ui::vbExclamation, Ui().boxes[0].buttons);
+  EXPECT_EQ(1, Contar(RecordedCall::Op::kEndDoc));
+  EXPECT_EQ(0, Contar(RecordedCall::Op::kKillDoc));
+  EXPECT_EQ(2, Contar("À vista Total"));
+}
+
+TEST_F(ComprovanteTeste, PreVendaSemBlocoDoClienteComRetencao) {
+  ASSERT_TRUE(Imprimir(sampledb::kPreSale));
+  EXPECT_EQ(0, Contar("Cliente:  CONSUMIDOR FINAL"));
+  EXPECT_EQ(2, Contar("Pré-venda 000088"));
+  EXPECT_EQ(2, Contar("2,500"));
+  EXPECT_EQ(2, Contar("AZUL / G"));
+  EXPECT_EQ(2, Contar("Atendido por CARLA MENDES"));
+  EXPECT_EQ(2, Contar("Emitido por DIEGO FERREIRA"));
+}
+
+TEST_F(ComprovanteTeste, MadeiraNumeroDeSerieEDescricaoLarga) {
+  ASSERT_TRUE(Imprimir(sampledb::kTimberAndSerials));
+  EXPECT_EQ(2, Contar("( 20 )"));
+  EXPECT_EQ(2, Contar("( 60 )"));
+  EXPECT_EQ(45, Texto("( 20 )").x);
+  // The over-wide description is printed at size 6, lowered to stay centred.
+  bool achou = false;
+  for (const RecordedCall& c : Textos()) {
+    if (c.font.Size == 6 && !c.font.Italic) {
+      achou = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(achou);
+}
+
+TEST_F(ComprovanteTeste, ReimpressaoEPaginaDoTitulo) {
+  support::gReimpressao = true;
+  ASSERT_TRUE(Imprimir(sampledb::kNullStatus));
+  EXPECT_EQ(2, Contar("Reimpressão"));
+  EXPECT_EQ(2, Contar("Pré-venda 000089"));
+}
+
+TEST_F(ComprovanteTeste, MensagemDoArquivoSemAcentos) {
+  std::ofstream(trabalho_ + "/MENSAGEMPDO.TXT", std::ios::binary) << "Obrigado pela preferência!\r\nVolte sempre.\r\n";
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  const RecordedCall l1 = Texto("OBRIGADO PELA PREFERENCIA!");
+  const RecordedCall l2 = Texto("VOLTE SEMPRE.");
+  EXPECT_EQ(45, l1.x);
+  EXPECT_EQ(45, l2.x);
+  EXPECT_GT(l2.y, l1.y);
+}
+
+TEST_F(ComprovanteTeste, MarcaDaguaReduzidaECentrada) {
+  // A picture higher than the page, only as JPG in DLLs/... not available: the
+  // BMP in DLLs is found after the three names in the working folder.
+  std::filesystem::create_directories(trabalho_ + "/DLLs");
+  print::PictureBox caixa(15000, 30000);
+  caixa.SetAutoRedraw(true);
+  caixa.Image().SaveBmp(trabalho_ + "/DLLs/MARCA.BMP");
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  ASSERT_EQ(1, Contar(RecordedCall::Op::kPaintPicture));
+  const RecordedCall* p = nullptr;
+  for (const RecordedCall& c : alvo_.Calls())
+    if (c.op == RecordedCall::Op::kPaintPicture) p = &c;
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(print::RecordedCall::Op::kPaintPicture, alvo_.Calls().front().op) << "first, under the text";
+  EXPECT_NEAR(kAltura - 60, p->height, 15);
+  EXPECT_NEAR(p->height / 2, p->width, 15);
+  EXPECT_NEAR(kLargura / 2, p->x + p->width / 2, 15);
+  EXPECT_NEAR(kAltura / 2, p->y + p->height / 2, 15);
+}
+
+// ---- Picture target (clipboard) -------------------------------------------------
+
+TEST_F(ComprovanteTeste, ImagemNaAreaDeTransferencia) {
+  support::gLink = sampledb::kQuote;
+  bool bImagem = true, bClipBoard = true;
+  int paginas = 0;
+  double topo = 0;
+  ASSERT_TRUE(pImpressaoComprovanteOrcamento(bImagem, bClipBoard, paginas, topo));
+  EXPECT_EQ(1, paginas);
+  EXPECT_EQ(12000, Formulario().Tela1.Width());
+  EXPECT_EQ(16500, Formulario().Tela1.Height());
+  EXPECT_FALSE(Ui().clipboardPng.empty());
+  EXPECT_GT(topo, 0);
+
+  // The second pass draws on tela2, 1.5 times as high as the content.
+  output::NovaClassPrinter();
+  paginas = 0;
+  topo = 6000;
+  ASSERT_TRUE(pImpressaoComprovanteOrcamento(bImagem, bClipBoard, paginas, topo));
+  EXPECT_EQ(12000, Formulario().tela2.Width());
+  EXPECT_EQ(9000, Formulario().tela2.Height());
+}
+
+// ---- Helpers --------------------------------------------------------------------
+
+TEST(PecasMadeira, MedidasDaPeca) {
+  EXPECT_EQ(20.0, fPecasMadeira("E0,025XL0,30XC3,00", 0.45).pecas);
+  EXPECT_EQ(60.0, fPecasMadeira("E0,03XL0,15XC3,00", 0.81).pecas);
+  EXPECT_FALSE(fPecasMadeira("E0XL0,30XC3,00", 1).valido);
+  try {
+    fPecasMadeira("E0,025X0,30X3,00", 1);
+    ADD_FAILURE() << "sem L e C";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(5, e.Number());
+  }
+}
+
+TEST(Divisao, ComoALinguagem) {
+  EXPECT_EQ(2.5, fDividir(5, 2));
+  for (const auto& [a, numero] : std::vector<std::pair<double, long>>{{1, 11}, {0, 6}}) {
+    try {
+      fDividir(a, 0);
+      ADD_FAILURE() << a;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(numero, e.Number());
+    }
+  }
+}
+
+TEST(Versao, TextoDoRodape) {
+  EXPECT_EQ("ImprimeOrcamento versão 11.02.001", fTextoVersao({"ImprimeOrcamento", 11, 2, 1}));
+}
+
+}  // namespace
+}  // namespace receipt
