@@ -261,7 +261,8 @@ Reply PdfPrinter::Executar(std::string_view command) {
   }
   std::string_view args = colon == std::string_view::npos ? std::string_view() : command.substr(colon + 1);
   double n[5];
-  switch (FindVerb(Trim(head))) {
+  Verb verb = FindVerb(Trim(head));
+  switch (verb) {
     case Verb::kDrawText: {
       size_t comma = args.find(',');
       bool newLine = Flag(args.substr(0, comma), "DrawText");
@@ -276,7 +277,7 @@ Reply PdfPrinter::Executar(std::string_view command) {
       return Reply::Empty();
     case Verb::kDrawRectangle:
     case Verb::kFillRectangle: {
-      bool fill = FindVerb(Trim(head)) == Verb::kFillRectangle;
+      bool fill = verb == Verb::kFillRectangle;
       const char* name = fill ? "FillRectangle" : "DrawRectangle";
       size_t last = args.rfind(',');
       if (last == std::string_view::npos) Fail(5, std::string(name) + " espera 5 números");

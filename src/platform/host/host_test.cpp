@@ -376,7 +376,7 @@ class DownloadTest : public HostTest {
     srv_ = tmpl;
     www_ = srv_ + "/www";
     fs::create_directories(www_ + "/Download/Quelt9/Customizacoes");
-    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+    std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
                       " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
                       " -keyout '" + srv_ + "/key.pem' -out '" + srv_ + "/cert.pem' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "openssl";

@@ -29,9 +29,11 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
+// Never destroyed at exit: a program-wide proxy that ends during the exit
+// still finds the form to remove its control from.
 std::unique_ptr<Trelmax>& FormSlot() {
-  static std::unique_ptr<Trelmax> form;
-  return form;
+  static auto* form = new std::unique_ptr<Trelmax>();
+  return *form;
 }
 
 // The file-name part of a path written the Windows way or ours.
