@@ -6,6 +6,7 @@
 #include "app/linha_comando.h"
 #include "app/perfil.h"
 #include "config/config_ini.h"
+#include "data/camada_base_dados.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 #include "support/arquivos.h"
@@ -28,8 +29,8 @@ namespace {
 // what it cannot do yet instead of pretending to print.
 Etapas EtapasPadrao() {
   Etapas e;
-  e.abrirBanco = [](const std::string&) {};
-  e.abrirBancoPDO = [](const std::string&) {};
+  e.abrirBanco = data::AbrirBancoDoTrabalho;
+  e.abrirBancoPDO = data::AbrirBancoPDO;
   e.impressao = [](bool&, bool&, int& iContPagina, double&) {
     iContPagina = 0;
     std::fprintf(stderr, "%s: documento %d lido do argumento; a impressão do comprovante não está disponível nesta versão.\n",
@@ -37,7 +38,7 @@ Etapas EtapasPadrao() {
     return false;
   };
   e.novaSaida = [] {};
-  e.liberar = [] {};
+  e.liberar = [] { data::LiberarCamada(); };
   return e;
 }
 
@@ -102,10 +103,14 @@ int Form_Activate(const std::string& argumentoRecebido) {
   ui::StatusWindow janela;
   ui::Current().ShowStatus(janela);
 
+  // The profile comes from its own file, so it is loaded before the database
+  // opens: the data layer takes this workstation's number from it.
+  CarregarPerfilEmpresa(gCaminhoBanco);
+  data::DefinirFonteMaquina([] { return support::PerfilEmpresa.Maquina; });
+
   Etapas& etapas = EtapasDoTrabalho();
   etapas.abrirBanco(gCaminhoBanco);
   pVerificaBancoPDO();
-  CarregarPerfilEmpresa(gCaminhoBanco);
 
   ui::Current().ShowStatus(janela);  // to the front, repainted
   ui::DoEvents();
