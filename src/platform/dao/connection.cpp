@@ -160,6 +160,7 @@ void Connection::FlushCache() noexcept {
   for (auto& [key, stmt] : lru_) sqlite3_finalize(stmt);
   lru_.clear();
   cache_.clear();
+  dynasetTables_.clear();
 }
 
 void Connection::SchemaChanged() noexcept {

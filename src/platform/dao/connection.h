@@ -81,6 +81,10 @@ class Connection {
   void Register(RecordsetCore* rs) { recordsets_.push_back(rs); }
   void Unregister(RecordsetCore* rs);
 
+  // What an editable-dynaset probe found for a SELECT text: the one table it
+  // edits, or "" when it edits none. Forgotten with the statement cache.
+  std::unordered_map<std::string, std::string>& DynasetTables() { return dynasetTables_; }
+
   // Drops every cached statement (after a schema change that may leave them stale).
   void FlushCache() noexcept;
 
@@ -103,6 +107,7 @@ class Connection {
   std::list<std::pair<std::string, sqlite3_stmt*>> lru_;  // front = most recent
   std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator> cache_;
   std::vector<RecordsetCore*> recordsets_;
+  std::unordered_map<std::string, std::string> dynasetTables_;
   std::map<std::string, std::string> attached_;  // alias (upper-cased) -> path
   long generation_ = 0;
 };

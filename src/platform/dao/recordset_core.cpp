@@ -80,22 +80,29 @@ void RecordsetCore::Prepare() {
       !StartsWithWord(upper.substr(6).erase(0, upper.substr(6).find_first_not_of(' ')), "DISTINCT") &&
       upper.find(" GROUP BY ") == std::string::npos && upper.find(" UNION ") == std::string::npos) {
     std::string candidate = std::string("SELECT rowid AS ") + kRowid + ", " + sql.substr(6);
-    sqlite3_stmt* probe = nullptr;
-    if (sqlite3_prepare_v2(conn_->db(), candidate.c_str(), -1, &probe, nullptr) == SQLITE_OK && probe) {
-      const char* rowTable = sqlite3_column_table_name(probe, 0);
-      bool single = rowTable != nullptr;
-      for (int i = 1; single && i < sqlite3_column_count(probe); ++i) {
-        const char* t = sqlite3_column_table_name(probe, i);
-        if (t && !SameName(t, rowTable)) single = false;
+    auto& known = conn_->DynasetTables();
+    auto it = known.find(sql);
+    if (it == known.end()) {
+      std::string table;
+      sqlite3_stmt* probe = nullptr;
+      if (sqlite3_prepare_v2(conn_->db(), candidate.c_str(), -1, &probe, nullptr) == SQLITE_OK && probe) {
+        const char* rowTable = sqlite3_column_table_name(probe, 0);
+        bool single = rowTable != nullptr;
+        for (int i = 1; single && i < sqlite3_column_count(probe); ++i) {
+          const char* t = sqlite3_column_table_name(probe, i);
+          if (t && !SameName(t, rowTable)) single = false;
+        }
+        if (single) table = rowTable;
       }
-      if (single) {
-        source_.table = rowTable;
-        selectSql_ = candidate;
-        offset_ = 1;
-        updatable_ = true;
-      }
+      sqlite3_finalize(probe);
+      it = known.emplace(sql, table).first;
     }
-    sqlite3_finalize(probe);
+    if (!it->second.empty()) {
+      source_.table = it->second;
+      selectSql_ = candidate;
+      offset_ = 1;
+      updatable_ = true;
+    }
   }
   if (selectSql_.empty()) {
     selectSql_ = sql;

@@ -28,7 +28,7 @@ std::optional<std::string> FindLocalTable(Connection& c, std::string_view name, 
 std::vector<std::string> LocalTableNames(Connection& c) {
   std::vector<std::string> out;
   Statement st = c.Prepare(
-      "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "SELECT name FROM main.sqlite_master WHERE type = 'table' AND lower(substr(name, 1, 7)) <> 'sqlite_' "
       "ORDER BY name COLLATE NOCASE");
   while (c.Step(st.get(), Activity::Read)) out.push_back(Text(st.get(), 0));
   return out;
