@@ -251,6 +251,33 @@ TEST_F(PdfComponent, ChannelTable) {
   }
 }
 
+TEST_F(PdfComponent, MalformedCommandsFailCleanly) {
+  // Whatever arrives, the answer is a value or an error, and the document is
+  // still usable afterwards.
+  const std::string huge(100000, '9');
+  const std::string odd[] = {"", ":", ":=", ".Get", "Get", "DrawText:", "DrawText",
+                             "DrawImage:,,,,", "DrawImage:", "Salvar", "NewPage:lixo",
+                             "CurrentX:=", "CurrentX:=1,2,3", "CurrentX:=1.2.3", "FontName:=",
+                             "FillColor:=99999999999", "DrawLine:,,,", "DrawLine:1e400,0,0,0",
+                             "DrawLine:nan,0,0,0", "TextWidth:\xff\xfe\xfd", "DrawText:Verdadeiro,\xc3",
+                             "FontSize:=1e-300", "DrawRectangle:1,2,3,4,", std::string(1, '\0'),
+                             "CurrentX:=" + huge, "DrawLine:" + huge + ",0,0,0"};
+  for (const auto& c : odd) {
+    try {
+      X(c);
+    } catch (const vb::Error& e) {
+      EXPECT_NE(e.Number(), 0) << c;
+      EXPECT_FALSE(e.Description().empty()) << c;
+    }
+  }
+  EXPECT_NE(ErrorOf("CurrentX:=" + huge), 0);
+  X("DrawText:Falso," + std::string(5000, 'x'));
+  std::string pdf = Save();
+  int status = -1;
+  Shell("qpdf --check " + Quote(pdf) + " >/dev/null 2>&1", &status);
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(PdfComponent, ErrorsCarryTheComponentsText) {
   try {
     X("DrawLine:1,2,3");

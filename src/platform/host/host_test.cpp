@@ -300,6 +300,12 @@ TEST_F(HostTest, PrivateCopyIsRefreshedOnlyByANewerVersion) {
   Stamped(origem, "10.1.10.0");
   EXPECT_TRUE(F().AtualizarCopiaPrivada(origem, copia));
   EXPECT_EQ(F().GetFileVersion(copia), "10.01.010");
+
+  // The suite's file spelt otherwise on disk is the same file.
+  fs::rename(origem, sistema_ + "Dlls/QUELTPDF.DLL");
+  Stamped(sistema_ + "Dlls/QUELTPDF.DLL", "10.2.0.0");
+  EXPECT_TRUE(F().AtualizarCopiaPrivada(origem, copia));
+  EXPECT_EQ(F().GetFileVersion(copia), "10.02.000");
 }
 
 // ---------------------------------------------------------------------------

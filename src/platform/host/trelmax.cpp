@@ -233,11 +233,12 @@ bool Trelmax::Desatualizado(const std::string& vArquivo, const std::string& vVer
 
 bool Trelmax::AtualizarCopiaPrivada(const std::string& vArquivoOrigem,
                                     const std::string& vArquivoCopia) {
-  if (!ExisteArquivo(vArquivoOrigem)) return false;
+  std::string origem = ResolverNomeArquivo(vArquivoOrigem);
+  if (!ExisteArquivo(origem)) return false;
   if (ExisteArquivo(vArquivoCopia) &&
-      !(FileVersionFormated(vArquivoOrigem) > FileVersionFormated(vArquivoCopia)))
+      !(FileVersionFormated(origem) > FileVersionFormated(vArquivoCopia)))
     return false;
-  CopiarArquivo(vArquivoOrigem, vArquivoCopia, false);
+  CopiarArquivo(origem, vArquivoCopia, false);
   return true;
 }
 

@@ -138,7 +138,8 @@ class Trelmax {
   // one without a stamp is outdated.
   bool Desatualizado(const std::string& vArquivo, const std::string& vVersaoMinima = {});
 
-  // Refreshes a private copy of a component file: when the source exists, it is
+  // Refreshes a private copy of a component file: when the source exists (its
+  // name compared without regard to case), it is
   // copied over the copy when the copy is missing or the source's formatted
   // version is greater (compared as text); the source is kept. Returns whether
   // it copied. Raises what the copy raises.
