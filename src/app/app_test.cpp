@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -260,4 +261,73 @@ TEST(Programa, HelpAndVersion) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(Executar({"--version"}), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ImprimeOrcamento ", 0), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// The program itself, run as the suite runs it, on real files.
+
+namespace {
+
+struct Saida {
+  int status;
+  std::string erro;  // standard error
+};
+
+Saida Rodar(const std::string& argumento, const std::string& pasta) {
+  std::string erro = pasta + "/stderr.txt";
+  std::string cmd = "cd '" + pasta + "' && QUELT_UI=console QUELT_ROOT='" + pasta + "/root' USERPROFILE='" + pasta +
+                    "' '" QUELT_BINARY_DIR "/src/app/ImprimeOrcamento' '" + argumento + "' 2>'" + erro + "'";
+  int rc = std::system(cmd.c_str());
+  std::ifstream in(erro);
+  std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, texto};
+}
+
+class Processo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "quelt-prog-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(Processo, MissingDatabaseIsReportedWithItsStepAndPath) {
+  Saida s = Rodar("missing/QUELT.MDB;1;1;", dir_);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.erro.find("Ocorreu o erro 3024 na base de dados (Access)."), std::string::npos) << s.erro;
+  EXPECT_NE(s.erro.find(" Erro na linha: 310"), std::string::npos) << s.erro;
+  EXPECT_NE(s.erro.find("missing/QUELT.MDB"), std::string::npos) << s.erro;
+}
+
+TEST_F(Processo, FileThatIsNotADatabaseIsRefusedUntouched) {
+  const std::string banco = dir_ + "/QUELT.MDB";
+  std::ofstream(banco) << "isto não é uma base de dados\n";
+  Saida s = Rodar(banco + ";1;1;", dir_);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.erro.find("Ocorreu o erro 3343"), std::string::npos) << s.erro;
+  std::ifstream in(banco);
+  std::string conteudo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(conteudo, "isto não é uma base de dados\n");
+}
+
+TEST_F(Processo, CompanionThatDoesNotOpenEndsWithItsMessage) {
+  const std::string banco = dir_ + "/QUELT.MDB";
+  std::string cmd = "'" QUELT_BINARY_DIR "/tools/sampledb/quelt-sampledb' --out '" + banco + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ofstream(dir_ + "/PDO.MDB") << "lixo";
+  Saida s = Rodar(banco + ";1;1;", dir_);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.erro.find("Ocorreu o erro3343 e a base de dados " + dir_ + "/PDO.MDB não poderá ser utilizada."),
+            std::string::npos)
+      << s.erro;
+}
+
+TEST_F(Processo, BadArgumentShowsNothing) {
+  Saida s = Rodar("sem separador", dir_);
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(s.erro, "");
 }
