@@ -202,6 +202,18 @@ TEST_F(CatalogueTest, ChangingAnAppendedTableThroughDao) {
   td.DeleteField("ALIQ_FCP");
   EXPECT_EQ(ErrorOf([&] { td.DeleteField("ALIQ_FCP"); }), 3265);
 
+  // A new default value: existing rows keep theirs, text keeps comparing without case.
+  FieldDef nome = td.Fields("NOME");
+  nome.SetDefaultValue("\"Não informado\"");
+  td.Fields("ALIQ").SetDefaultValue("17");
+  EXPECT_EQ(td.Fields("ALIQ").DefaultValue(), "17");
+  db.Execute("INSERT INTO TABELA_UF (UF) VALUES ('RJ')", dbFailOnError);
+  Recordset uf = db.OpenRecordset("SELECT UF, ALIQ, NOME FROM TABELA_UF WHERE UF = 'rj'");
+  EXPECT_EQ(As<double>(uf("ALIQ")), 17.0);
+  EXPECT_EQ(As<std::string>(uf("NOME")), "Não informado");
+  uf.Close();
+  EXPECT_TRUE(td.Indexes("PrimaryKey").Primary()) << "the rebuilt table keeps its indexes";
+
   // Renaming the table keeps its indexes, under the new name.
   td.SetName("TABELA_ESTADOS");
   EXPECT_FALSE(db.TableDefs().Contains("TABELA_UF"));
