@@ -56,6 +56,21 @@ void BM_OpenDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDatabase);
 
+// The password check costs one PBKDF2 derivation per open.
+void BM_OpenDatabaseWithPassword(benchmark::State& state) {
+  static const std::string path = [] {
+    std::string p = File().path() + ".senha.mdb";
+    std::filesystem::remove(p);
+    dao::DBEngine::Instance().CreateDatabase(p, ";pwd=vendaval").Close();
+    return p;
+  }();
+  for (auto _ : state) {
+    dao::Database db = dao::DBEngine::Instance().OpenDatabase(path, false, false, ";pwd=vendaval");
+    benchmark::DoNotOptimize(db.IsOpen());
+  }
+}
+BENCHMARK(BM_OpenDatabaseWithPassword);
+
 void BM_KeyedLookupBySql(benchmark::State& state) {
   dao::Database db = dao::DBEngine::Instance().OpenDatabase(File().path());
   int32_t code = 1;
