@@ -61,10 +61,14 @@ vb::Currency fAliquotaICMS(const std::string& uf, const dao::Recordset& item);
 vb::Currency fAliquotaInternaUF(const std::string& uf);
 
 // ---- Computation ---------------------------------------------------------------
-// The pre-scan: walks the items from the first to the end and returns true at
-// the first item whose code carries ICMS-ST for a contributor (the set is left
-// where the walk stopped; the caller moves it back).
-bool fTemST(dao::Recordset& itens);
+// The pre-scan: walks the items from the first and sets bTemST (and stops) at
+// the first item whose code carries ICMS-ST for a contributor; the set is left
+// where the walk stopped (the caller moves it back). An item whose code cannot
+// be read with a tolerated error (94, 6, 13) is passed over and the walk goes
+// on; the first such error is raised once the walk is over, after bTemST has
+// been set, so the receipt warns once and keeps the result. Other errors end
+// the walk at once.
+void pVerificaItensComST(dao::Recordset& itens, bool& bTemST);
 
 // The IPI of the item (a double, 2 decimals) for its net value V. 0 unless
 // (configBASE UsaIPI or bTemST) and ALIQUOTA_IPI_SAIDA > 0. With UsaIPIValor:
