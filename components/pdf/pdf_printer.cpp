@@ -112,6 +112,10 @@ void ForEachLine(std::string_view text, F&& f) {
   }
 }
 
+// A line made only of blanks has no width: the caller moves past a printed
+// blank itself.
+bool OnlyBlanks(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
 std::uint64_t Fnv1a(const std::string& bytes) {
   std::uint64_t h = 1469598103934665603ULL;
   for (unsigned char c : bytes) {
@@ -679,7 +683,7 @@ void PdfPrinter::DrawText(bool newLine, std::string_view text) {
   double height = CurrentFace().Height();
   ForEachLine(text, [&](std::string_view line, bool last) {
     double w = 0;
-    RenderLine(line, currentX_, currentY_, &w);
+    if (!OnlyBlanks(line)) RenderLine(line, currentX_, currentY_, &w);
     if (!last || newLine) {
       currentX_ = 0;
       currentY_ += height;
@@ -692,7 +696,9 @@ void PdfPrinter::DrawText(bool newLine, std::string_view text) {
 double PdfPrinter::TextWidth(std::string_view text) {
   const Face& face = CurrentFace();
   double widest = 0;
-  ForEachLine(text, [&](std::string_view line, bool) { widest = std::max(widest, face.Width(line)); });
+  ForEachLine(text, [&](std::string_view line, bool) {
+    if (!OnlyBlanks(line)) widest = std::max(widest, face.Width(line));
+  });
   return widest;
 }
 

@@ -23,7 +23,9 @@
 //
 // DrawText draws the text with its cell's top at (CurrentX, CurrentY); with the
 // flag true the position then moves to the left edge of the next line, with
-// false to the end of the text. A width or height of 0 in DrawImage means the
+// false to the end of the text. A text made only of blanks draws nothing and
+// measures 0 (TextWidth too): the program moves past a printed blank itself,
+// by the width of a "t". A width or height of 0 in DrawImage means the
 // picture's own size (96 pixels per inch), keeping its proportions when only
 // one of them is 0.
 //

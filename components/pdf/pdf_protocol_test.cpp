@@ -205,6 +205,8 @@ TEST_F(PdfComponent, ChannelTable) {
       {"ScaleHeight A4", {}, "ScaleHeight.Get", 841.8897637795276},
       {"ScaleWidth landscape", {"Orientation:=2"}, "ScaleWidth.Get", 841.8897637795276},
       {"TextWidth empty", {}, "TextWidth:", 0.0},
+      {"TextWidth of blanks", {}, "TextWidth:  ", 0.0},
+      {"A blank does not move", {"CurrentX:=10", "DrawText:Falso, "}, "CurrentX.Get", 10.0},
       // Drawing commands answer nothing; their numbers use ".".
       {"DrawLine", {}, "DrawLine:0,0,72,36", vb::Variant()},
       {"DrawLine fraction", {}, "DrawLine:0.5,0,72.25,36", vb::Variant()},
