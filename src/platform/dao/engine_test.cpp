@@ -191,7 +191,16 @@ TEST_F(EngineTest, LockOfALiveProcessHoldsAndAStaleOneIsTakenOver) {
   close(ready[0]);
   std::string ldb = LockFilePath(file);
   EXPECT_TRUE(Exists(ldb));
-  EXPECT_EQ(ErrorOf([&] { engine.OpenDatabase(file); }), 3356) << "live holder";
+  try {
+    engine.OpenDatabase(file);
+    ADD_FAILURE() << "opened a file a live process holds";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.Number(), 3356);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_NE(e.Description().find(std::string("na máquina '") + host + "'"), std::string::npos)
+        << "the holder's machine, read from the lock file: " << e.Description();
+  }
 
   kill(child, SIGKILL);
   int status = 0;
