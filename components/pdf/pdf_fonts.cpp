@@ -266,7 +266,7 @@ double Face::Width(std::string_view s) const {
 }
 
 bool Face::Glyphs(std::string_view s, double x, double y, std::vector<cairo_glyph_t>& glyphs,
-                  std::vector<cairo_text_cluster_t>& clusters, double* width) const {
+                  double* width) const {
   std::int64_t sum = 0;
   for (size_t i = 0; i < s.size();) {
     char32_t c;
@@ -275,7 +275,6 @@ bool Face::Glyphs(std::string_view s, double x, double y, std::vector<cairo_glyp
     const Glyph& g = Lookup(c);
     if (g.advance == Glyph::kSlow) return false;
     glyphs.push_back({g.index, x + sum / double(PANGO_SCALE), y});
-    clusters.push_back({n, 1});
     sum += g.advance;
     i += n;
   }

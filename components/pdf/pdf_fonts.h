@@ -44,11 +44,12 @@ class Face {
   // Width in points of one line of UTF-8 text.
   double Width(std::string_view utf8) const;
 
-  // The fast path: appends the glyphs from (x, baseline y) and one cluster per
-  // character. False when the text needs Pango (what was appended is then of
-  // no use).
+  // The fast path: appends the glyphs from (x, baseline y). False when the
+  // text needs Pango (what was appended is then of no use). Each character of
+  // this path is one glyph of the font itself, so the document maps glyphs
+  // back to text from the font's own table.
   bool Glyphs(std::string_view utf8, double x, double y, std::vector<cairo_glyph_t>& glyphs,
-              std::vector<cairo_text_cluster_t>& clusters, double* width) const;
+              double* width) const;
 
   // The slow path: a layout holding the text, valid until the next call.
   PangoLayout* Layout(std::string_view utf8) const;

@@ -512,9 +512,7 @@ void PdfPrinter::NewPage() {
 }
 
 void PdfPrinter::Clear() {
-  batchText_.clear();
   glyphs_.clear();
-  clusters_.clear();
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   cr_ = nullptr;
@@ -629,12 +627,8 @@ void PdfPrinter::FlushText() {
     contextFace_ = batchFace_;
   }
   SetColour(cr_, batchColour_);
-  cairo_show_text_glyphs(cr_, batchText_.data(), static_cast<int>(batchText_.size()), glyphs_.data(),
-                         static_cast<int>(glyphs_.size()), clusters_.data(),
-                         static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t(0));
-  batchText_.clear();
+  cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
   glyphs_.clear();
-  clusters_.clear();
 }
 
 void PdfPrinter::RenderLine(std::string_view line, double x, double y, double* width) {
@@ -648,14 +642,12 @@ void PdfPrinter::RenderLine(std::string_view line, double x, double y, double* w
   constexpr size_t kMaxBatch = 16384;
   if (!glyphs_.empty() && (batchFace_ != &face || batchColour_ != foreColor_ || glyphs_.size() > kMaxBatch))
     FlushText();
-  size_t glyphsBefore = glyphs_.size(), clustersBefore = clusters_.size();
-  if (face.ScaledFont() && face.Glyphs(line, x, baseline, glyphs_, clusters_, width)) {
-    batchText_.append(line);
+  size_t glyphsBefore = glyphs_.size();
+  if (face.ScaledFont() && face.Glyphs(line, x, baseline, glyphs_, width)) {
     batchFace_ = &face;
     batchColour_ = foreColor_;
   } else {
     glyphs_.resize(glyphsBefore);
-    clusters_.resize(clustersBefore);
     FlushText();
     PangoLayout* layout = face.Layout(line);
     PangoRectangle logical;

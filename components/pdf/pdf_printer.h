@@ -148,9 +148,7 @@ class PdfPrinter {
   // go to the document as one run, since the document's cost is per drawing
   // operation, not per glyph. Drawn before anything else is.
   void FlushText();
-  std::string batchText_;
   std::vector<cairo_glyph_t> glyphs_;
-  std::vector<cairo_text_cluster_t> clusters_;
   const Face* batchFace_ = nullptr;
   std::int64_t batchColour_ = 0;
 };
