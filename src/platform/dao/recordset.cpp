@@ -4,54 +4,45 @@
 
 namespace dao {
 
-std::string Field::Name() const {
-  rs_->CheckOpen();
-  return rs_->Info(index_).name;
+RecordsetCore& Field::rs() const {
+  std::shared_ptr<RecordsetCore> core = rs_.lock();
+  if (!core) Raise(kObjectInvalid, {}, "Field");
+  core->CheckOpen();
+  return *core;  // the Recordset that owns it outlives this call
 }
-int Field::Type() const {
-  rs_->CheckOpen();
-  return rs_->Info(index_).type;
-}
-long Field::Size() const {
-  rs_->CheckOpen();
-  return rs_->Info(index_).size;
-}
-long Field::Attributes() const {
-  rs_->CheckOpen();
-  return rs_->Info(index_).attributes;
-}
-std::string Field::SourceTable() const {
-  rs_->CheckOpen();
-  return rs_->Info(index_).sourceTable;
-}
-std::string Field::SourceField() const {
-  rs_->CheckOpen();
-  return rs_->Info(index_).sourceField;
-}
-vb::Variant Field::Value() const { return rs_->Value(index_); }
-void Field::SetValue(const vb::Variant& v) { rs_->SetValue(index_, v); }
 
-long Fields::Count() const {
-  rs_->CheckOpen();
-  return rs_->FieldCount();
+std::string Field::Name() const { return rs().Info(index_).name; }
+int Field::Type() const { return rs().Info(index_).type; }
+long Field::Size() const { return rs().Info(index_).size; }
+long Field::Attributes() const { return rs().Info(index_).attributes; }
+std::string Field::SourceTable() const { return rs().Info(index_).sourceTable; }
+std::string Field::SourceField() const { return rs().Info(index_).sourceField; }
+vb::Variant Field::Value() const { return rs().Value(index_); }
+void Field::SetValue(const vb::Variant& v) { rs().SetValue(index_, v); }
+
+RecordsetCore& Fields::rs() const {
+  std::shared_ptr<RecordsetCore> core = rs_.lock();
+  if (!core) Raise(kObjectInvalid, {}, "Fields");
+  core->CheckOpen();
+  return *core;
 }
+
+long Fields::Count() const { return rs().FieldCount(); }
 
 Field Fields::operator[](long index) const {
-  rs_->CheckOpen();
-  if (index < 0 || index >= rs_->FieldCount()) Raise(kItemNotFound, {}, "Fields");
+  if (index < 0 || index >= rs().FieldCount()) Raise(kItemNotFound, {}, "Fields");
   return Field(rs_, static_cast<int>(index));
 }
 
 Field Fields::operator()(std::string_view name) const {
-  rs_->CheckOpen();
-  int index = rs_->FieldIndex(name);
+  int index = rs().FieldIndex(name);
   if (index < 0) Raise(kItemNotFound, {}, "Fields");
   return Field(rs_, index);
 }
 
 Recordset::Recordset() = default;
 Recordset::Recordset(std::shared_ptr<Connection> conn, const RecordsetSource& source)
-    : core_(std::make_unique<RecordsetCore>(std::move(conn), source)) {}
+    : core_(std::make_shared<RecordsetCore>(std::move(conn), source)) {}
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::~Recordset() = default;
@@ -72,7 +63,7 @@ long Recordset::RecordCount() { return core().RecordCount(); }
 void Recordset::Requery() { core().Requery(); }
 dao::Fields Recordset::Fields() const {
   core().CheckOpen();
-  return dao::Fields(core_.get());
+  return dao::Fields(core_);
 }
 void Recordset::AddNew() { core().AddNew(); }
 void Recordset::Edit() { core().Edit(); }

@@ -47,10 +47,11 @@ enum RecordsetOption : int {
 // EditModeEnum.
 enum EditMode : int { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
 
-// One field of a record set; a light handle, valid while the set is open.
+// One field of a record set: a light handle. Used after its set is closed or
+// gone, it raises 3420.
 class Field {
  public:
-  Field(RecordsetCore* rs, int index) : rs_(rs), index_(index) {}
+  Field(std::weak_ptr<RecordsetCore> rs, int index) : rs_(std::move(rs)), index_(index) {}
   std::string Name() const;
   int Type() const;
   long Size() const;
@@ -68,13 +69,14 @@ class Field {
   }
 
  private:
-  RecordsetCore* rs_;
+  RecordsetCore& rs() const;
+  std::weak_ptr<RecordsetCore> rs_;
   int index_;
 };
 
 class Fields {
  public:
-  explicit Fields(RecordsetCore* rs) : rs_(rs) {}
+  explicit Fields(std::weak_ptr<RecordsetCore> rs) : rs_(std::move(rs)) {}
   long Count() const;
   Field operator[](long index) const;                // 3265 outside 0..Count-1
   Field operator()(std::string_view name) const;     // case-insensitive; 3265 when absent
@@ -82,7 +84,8 @@ class Fields {
   Field operator[](const char* name) const { return (*this)(std::string_view(name)); }
 
  private:
-  RecordsetCore* rs_;
+  RecordsetCore& rs() const;
+  std::weak_ptr<RecordsetCore> rs_;
 };
 
 class Recordset {
@@ -134,7 +137,7 @@ class Recordset {
 
  private:
   RecordsetCore& core() const;
-  std::unique_ptr<RecordsetCore> core_;
+  std::shared_ptr<RecordsetCore> core_;
 };
 
 }  // namespace dao

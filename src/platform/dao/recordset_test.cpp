@@ -1,5 +1,6 @@
 // Record sets: walking, counting, field types, seeking and editing.
 #include <cmath>
+#include <optional>
 
 #include "platform/dao/dao_test_util.h"
 #include "platform/dao/jet_sql.h"
@@ -333,6 +334,16 @@ TEST_F(RecordsetTest, ASecondSetOfTheSameTextHasItsOwnCursor) {
   Recordset c = db.OpenRecordset(sql, dbOpenSnapshot);  // from the cache, reset
   EXPECT_EQ(As<int32_t>(c("CODIGO")), 10);
   EXPECT_EQ(ErrorOf([&] { a.MoveNext(); }), 3420);
+
+  // A field kept after its set is gone fails cleanly.
+  std::optional<Field> kept;
+  {
+    Recordset gone = db.OpenRecordset(sql, dbOpenSnapshot);
+    kept = gone.Fields("CODIGO");
+    EXPECT_EQ(As<int32_t>(kept->Value()), 10);
+  }
+  EXPECT_EQ(ErrorOf([&] { kept->Value(); }), 3420);
+  EXPECT_EQ(ErrorOf([&] { kept->Name(); }), 3420);
 }
 
 }  // namespace
