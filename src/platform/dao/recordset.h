@@ -11,6 +11,11 @@
 //   3022 / 3314 / 3163 / 3349 / 3421  a saved record breaks a unique index, a
 //         required field, a text size, a number's range, a type
 //   3260  the record could not be saved because the file is busy
+//
+// Reading holds the file's read lock only while a walk is under way: a set
+// whose last row has been read (a single-row lookup, the end of a walk) has
+// already released it, so other programs can write; a long walk left half
+// way keeps their writes waiting until it goes on to its end or closes.
 #pragma once
 
 #include <initializer_list>

@@ -19,7 +19,9 @@ namespace dao {
 // Translator failures are recorded in DBEngine.Errors and rethrown.
 std::shared_ptr<const jet::Translation> Translate(std::string_view accessSql);
 
-// Attaches the external files a translation names.
+// Attaches the external files a translation names (once per connection and
+// file; the password is checked as OpenDatabase checks it). No lock file is
+// made for them: they are read and written through the open database.
 void AttachAll(Connection& c, const jet::Translation& t);
 
 // What OpenRecordset(nameOrSql, type, options) opens: a table, a saved query,
