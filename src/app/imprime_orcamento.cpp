@@ -5,6 +5,7 @@
 
 #include "app/linha_comando.h"
 #include "app/perfil.h"
+#include "config/config_base.h"
 #include "config/config_ini.h"
 #include "data/camada_base_dados.h"
 #include "platform/sys/sys.h"
@@ -38,7 +39,11 @@ Etapas EtapasPadrao() {
     return false;
   };
   e.novaSaida = [] {};
-  e.liberar = [] { data::LiberarCamada(); };
+  // The database-held settings are released before the data layer they were read from.
+  e.liberar = [] {
+    config::LiberarConfigBASE();
+    data::LiberarCamada();
+  };
   return e;
 }
 
