@@ -48,7 +48,7 @@ inline std::vector<Palavra> LerPalavras(const std::string& pdf) {
   Saida r = Sh("pdftotext -bbox '" + pdf + "' -");
   std::vector<Palavra> palavras;
   int pagina = 0;
-  std::regex re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::regex re(R"re(<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)" yMax="(-?[\d.]+)">([^<]*)</word>)re");
   std::istringstream in(r.texto);
   std::string linha;
   while (std::getline(in, linha)) {
