@@ -349,9 +349,32 @@ void Comprovante::AbrirSaida() {
     ui::StatusWindow janela;
     janela.caption = vb::Replace(janela.caption, "Imprimindo", "Salvando");
     ui::Current().ShowStatus(janela);
-    // The PDF component is not part of this build yet: say so plainly rather
-    // than print to somewhere the user did not ask for.
-    vb::Raise(429, "O componente de PDF não está disponível nesta instalação");
+    const std::string& destino = support::gDestino;
+    const vb::Variant numero = (*RSNota1)("Numero");
+    pdfPasta_.clear();
+    if (destino == "PDF") {
+      pdfNome_ = "Orçamento_" + vb::Format(numero, "000000") + ".PDF";
+      pdfPerguntar_ = true;
+    } else {
+      pdfPerguntar_ = false;
+      if (vb::Len(destino) > 4) {
+        // The fourth character is a separator of the caller's choice.
+        const std::string texto = vb::Mid(destino, 5);
+        const size_t barra = texto.find_last_of("/\\");
+        if (barra == std::string::npos) {
+          pdfNome_ = texto;
+        } else {
+          pdfPasta_ = texto.substr(0, barra + 1);
+          pdfNome_ = texto.substr(barra + 1);
+        }
+      } else {
+        pdfNome_ = "Comprovante_PDO_" + (numero.IsNull() ? std::string("0") : vb::CStr(numero)) + ".PDF";
+      }
+    }
+    const output::ServicosPDF& servicos = output::Servicos_PDF();
+    if (!servicos.NovaClassDllPDF) vb::Raise(429, "O componente de PDF não está disponível nesta instalação");
+    saida.Inicializar(servicos.NovaClassDllPDF());
+    return;
   }
   tipo_ = TipoSaida::kImpressora;
   config::configINI& ini = config::ConfigINI();
@@ -434,8 +457,27 @@ bool Comprovante::Finalizar() {
       });
       return terminado;
     }
-    case TipoSaida::kPDF:
-      break;
+    case TipoSaida::kPDF: {
+      bool salvo = false;
+      Passo("Documento PDF", [&] {
+        if (bClipBoard_) {
+          if (pdfNome_.empty()) pdfNome_ = "relatorio.PDF";
+          if (pdfPasta_.empty()) pdfPasta_ = DiretorioAtual() + "/PDF/";
+          pdfPerguntar_ = false;
+        }
+        saida.EndDoc(pdfPasta_, pdfNome_, pdfPerguntar_);
+        // Saving reports its own failures; a file asked for by name must exist.
+        salvo = pdfPerguntar_ || support::fExisteArquivo(pdfPasta_ + pdfNome_);
+        ui::Current().ClipboardClear();
+        if (bClipBoard_) ui::Current().ClipboardSetText(pdfPasta_ + pdfNome_);
+        // The save dialog may have moved the working folder.
+        if (!support::gCaminhoSistema.empty()) {
+          const int r = chdir(support::gCaminhoSistema.c_str());
+          (void)r;  // staying where the dialog left us harms nothing of this run
+        }
+      });
+      return salvo;
+    }
   }
   return false;
 }

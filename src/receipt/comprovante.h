@@ -5,7 +5,8 @@
 //
 // Divisions, each in its own source file:
 //   comprovante.cpp  the pass: queries, messages before printing, output
-//                    target, watermark, copies, finishing, error policy
+//                    target (printer, picture, PDF through the installed PDF
+//                    services), watermark, copies, finishing, error policy
 //   cabecalho.cpp    the page header and the customer block
 //   itens.cpp        column headings, item rows, page overflow
 //   totais.cpp       totals, closing blocks, footer, switch between copies
@@ -191,6 +192,8 @@ class Comprovante {
   TipoSaida tipo_ = TipoSaida::kImpressora;
   print::PictureBox* imagem_ = nullptr;  // the picture drawn into (picture target)
   bool segundaPassagemImagem_ = false;
+  std::string pdfPasta_, pdfNome_;  // PDF: folder and file name (in-out of EndDoc)
+  bool pdfPerguntar_ = true;        // PDF: the user chooses the file
   output::ClassPrinter* saida_ = nullptr;
 
   PoliticaErros politica_;

@@ -26,6 +26,7 @@
 #include "receipt/substituicao.h"
 #include "support/estado.h"
 #include "tools/sampledb/sampledb.h"
+#include "vb/strings.h"
 
 namespace receipt {
 namespace {
@@ -444,6 +445,154 @@ TEST_F(ComprovanteTeste, MarcaDaguaReduzidaECentrada) {
   EXPECT_NEAR(p->height / 2, p->width, 15);
   EXPECT_NEAR(kLargura / 2, p->x + p->width / 2, 15);
   EXPECT_NEAR(kAltura / 2, p->y + p->height / 2, 15);
+}
+
+// A PDF proxy that draws on a recording target and, when saved, writes the
+// recording to the file: enough to see the destination's names and folders.
+class PdfGravador : public output::DestinoPDF {
+ public:
+  print::RecordingTarget alvo{kLargura, kAltura, true};
+  bool Inicializado() const override { return true; }
+  void DrawText(std::string_view t, bool n) override { alvo.Print(t, n); }
+  void DrawLine(float a, float b, float c, float d) override { alvo.Line(a, b, c, d); }
+  void FillRectangle(float, float, float, float, print::Color) override {}
+  void DrawRoundedRectangle(float, float, float, float) override {}
+  void DrawImage(const print::Picture& p, float x, float y, std::optional<float> w, std::optional<float> h) override {
+    alvo.PaintPicture(p, x, y, w, h);
+  }
+  float TextWidth(std::string_view t) override { return static_cast<float>(alvo.TextWidth(t)); }
+  float TextHeight(std::string_view t) override { return static_cast<float>(alvo.TextHeight(t)); }
+  float ScaleWidth() override { return kLargura; }
+  float ScaleHeight() override { return kAltura; }
+  void NewPage() override { alvo.NewPage(); }
+  void Clear() override { alvo.Clear(); }
+  void EndDoc() override {}
+  void KillDoc() override { alvo.KillDoc(); }
+  void Salvar(const std::string& arquivo) override { std::ofstream(arquivo, std::ios::binary) << alvo.Dump(); }
+  float CurrentX() override { return static_cast<float>(alvo.CurrentX()); }
+  void SetCurrentX(float x) override { alvo.SetCurrentX(x); }
+  float CurrentY() override { return static_cast<float>(alvo.CurrentY()); }
+  void SetCurrentY(float y) override { alvo.SetCurrentY(y); }
+  int16_t DrawWidth() override { return static_cast<int16_t>(alvo.DrawWidth()); }
+  void SetDrawWidth(int16_t w) override { alvo.SetDrawWidth(w); }
+  int16_t DrawStyle() override { return static_cast<int16_t>(alvo.DrawStyle()); }
+  void SetDrawStyle(int16_t e) override { alvo.SetDrawStyle(e); }
+  print::Color FillColor() override { return alvo.FillColor(); }
+  void SetFillColor(print::Color c) override { alvo.SetFillColor(c); }
+  print::Color ForeColor() override { return alvo.ForeColor(); }
+  void SetForeColor(print::Color c) override { alvo.SetForeColor(c); }
+  std::string FontName() override { return alvo.FontName(); }
+  void SetFontName(const std::string& n) override { alvo.SetFontName(n); }
+  float FontSize() override { return static_cast<float>(alvo.FontSize()); }
+  void SetFontSize(float p) override { alvo.SetFontSize(p); }
+  bool FontBold() override { return alvo.FontBold(); }
+  void SetFontBold(bool v) override { alvo.SetFontBold(v); }
+  bool FontItalic() override { return alvo.FontItalic(); }
+  void SetFontItalic(bool v) override { alvo.SetFontItalic(v); }
+  bool FontUnderline() override { return alvo.FontUnderline(); }
+  void SetFontUnderline(bool v) override { alvo.SetFontUnderline(v); }
+  bool FontStrikethru() override { return alvo.FontStrikethru(); }
+  void SetFontStrikethru(bool v) override { alvo.SetFontStrikethru(v); }
+  int16_t Orientation() override { return 1; }
+  void SetOrientation(int16_t) override {}
+};
+
+class ComprovantePDFTeste : public ComprovanteTeste {
+ protected:
+  void SetUp() override {
+    ComprovanteTeste::SetUp();
+    output::ServicosPDF s;
+    s.NovaClassDllPDF = [this] {
+      auto p = std::make_shared<PdfGravador>();
+      proxies_.push_back(p);
+      return p;
+    };
+    s.ComponentesDesatualizados = [] { return false; };
+    // Saves without a dialog; a request for the dialog is recorded and the
+    // proposed name taken.
+    s.SalvarDocumento = [this](output::ClassPrinter& f, std::string& pasta, std::string& nome, bool perguntar) {
+      auto* pdf = dynamic_cast<PdfGravador*>(f.DestinoPdf().get());
+      if (vb::Trim(pasta).empty()) pasta = support::gCaminhoSistema + "PDF/";
+      pedidos_.push_back({pasta, nome, perguntar});
+      if (!perguntar) std::filesystem::create_directories(pasta);
+      pdf->Salvar(perguntar ? trabalho_ + "/" + nome : pasta + nome);
+    };
+    output::DefinirServicosPDF(s);
+  }
+  void TearDown() override {
+    output::DefinirServicosPDF({});
+    ComprovanteTeste::TearDown();
+  }
+  struct Pedido {
+    std::string pasta, nome;
+    bool perguntar;
+  };
+  std::vector<std::shared_ptr<PdfGravador>> proxies_;
+  std::vector<Pedido> pedidos_;
+};
+
+TEST_F(ComprovantePDFTeste, NomesEPastasDoDestino) {
+  const struct {
+    const char* destino;
+    const char* nome;
+    bool perguntar;
+  } casos[] = {
+      {"PDF", "Orçamento_001523.PDF", true},  // the dialog proposes the name
+      {"PDFX", "Comprovante_PDO_1523.PDF", false},
+      {"PDF:X.PDF", "X.PDF", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.destino);
+    pedidos_.clear();
+    support::gDestino = c.destino;
+    EXPECT_TRUE(Imprimir(sampledb::kQuote));
+    ASSERT_EQ(1u, pedidos_.size());
+    EXPECT_EQ(c.nome, pedidos_[0].nome);
+    EXPECT_EQ(c.perguntar, pedidos_[0].perguntar);
+    EXPECT_EQ(sistema_ + "PDF/", pedidos_[0].pasta) << "the default folder of the facade";
+    EXPECT_TRUE(Ui().boxes.empty()) << Ui().boxes[0].prompt;
+  }
+  EXPECT_EQ("Salvando comprovante de orçamento ...", Ui().statusCaptions.back());
+  EXPECT_TRUE(alvo_.Calls().empty()) << "nothing on the printer";
+
+  // A full path: folder up to the last separator, no dialog.
+  pedidos_.clear();
+  const std::string pasta = raiz_ + "/SAIDA/";
+  support::gDestino = "PDF:" + pasta + "Y.PDF";
+  EXPECT_TRUE(Imprimir(sampledb::kQuote));
+  ASSERT_EQ(1u, pedidos_.size());
+  EXPECT_EQ(pasta, pedidos_[0].pasta);
+  EXPECT_EQ("Y.PDF", pedidos_[0].nome);
+  std::ifstream f(pasta + "Y.PDF");
+  std::stringstream conteudo;
+  conteudo << f.rdbuf();
+  EXPECT_THAT(conteudo.str(), HasSubstr("\"Orçamento 001523\""));
+}
+
+TEST_F(ComprovantePDFTeste, SegundaPassagemDaAreaDeTransferencia) {
+  // The clipboard job's PDF pass: saved without asking under PDF/ of the
+  // working folder, its path on the clipboard as text.
+  support::gDestino = "PDF";
+  support::gLink = sampledb::kLongDocument;
+  bool bImagem = false, bClipBoard = true;
+  int paginas = 0;
+  double topo = 0;
+  ASSERT_TRUE(pImpressaoComprovanteOrcamento(bImagem, bClipBoard, paginas, topo));
+  ASSERT_EQ(1u, pedidos_.size());
+  EXPECT_FALSE(pedidos_[0].perguntar);
+  EXPECT_EQ(trabalho_ + "/PDF/", pedidos_[0].pasta);
+  EXPECT_EQ("Orçamento_000419.PDF", pedidos_[0].nome);
+  EXPECT_EQ(trabalho_ + "/PDF/Orçamento_000419.PDF", Ui().clipboardText);
+}
+
+TEST_F(ComprovantePDFTeste, SemComponenteOPDFNaoEhGerado) {
+  output::DefinirServicosPDF({});
+  support::gDestino = "PDF";
+  EXPECT_FALSE(Imprimir(sampledb::kQuote));
+  ASSERT_EQ(1u, Ui().boxes.size());
+  EXPECT_THAT(Ui().boxes[0].prompt, HasSubstr("Ocorreu o erro 429 - O componente de PDF não está disponível"));
+  EXPECT_THAT(Ui().boxes[0].prompt, HasSubstr("A impressão foi cancelada!"));
+  EXPECT_TRUE(alvo_.Calls().empty());
 }
 
 // ---- Picture target (clipboard) -------------------------------------------------
