@@ -97,9 +97,11 @@ void Passagem(benchmark::State& state, bool imagem, bool interno = false) {
 void BM_ComprovanteImpressora(benchmark::State& state) { Passagem(state, false); }
 void BM_ComprovanteImagem(benchmark::State& state) { Passagem(state, true); }
 void BM_ComprovanteImpressoraInterno(benchmark::State& state) { Passagem(state, false, true); }
+void BM_ComprovanteImagemInterno(benchmark::State& state) { Passagem(state, true, true); }
 
 BENCHMARK(BM_ComprovanteImpressora)->Arg(20)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComprovanteImagem)->Arg(20)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComprovanteImpressoraInterno)->Arg(20)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComprovanteImagemInterno)->Arg(20)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -326,6 +326,29 @@ TEST_F(ComprovanteTeste, InstalacaoDeUmaVia) {
   EXPECT_EQ(1, Contar("Emitido por ANA PAULA SOUZA"));
 }
 
+TEST_F(ComprovanteTeste, DocumentoLidoDaBaseCompanheira) {
+  // The document tables live only in the companion file; everything else
+  // (products, customers, salespeople) in the suite database.
+  data::LiberarCamada();
+  sampledb::Options o;
+  o.out = banco_;
+  o.pdo = raiz_ + "/PDO.MDB";
+  sampledb::Build(o);
+  data::AbrirBancoDoTrabalho(banco_);
+
+  EXPECT_FALSE(Imprimir(sampledb::kQuote));
+  ASSERT_EQ(1u, Ui().boxes.size());
+  EXPECT_EQ("O orçamento não foi encontrado!", Ui().boxes[0].prompt);
+
+  Ui().boxes.clear();
+  support::gUsaBancoPDO = true;
+  support::gCaminhoBancoPDO = o.pdo;
+  ASSERT_TRUE(Imprimir(sampledb::kThreeSalespeople));
+  EXPECT_TRUE(Ui().boxes.empty());
+  EXPECT_EQ(2, Contar("Pedido 000418"));
+  EXPECT_EQ(2, Contar("Atendido por A-ANA PAULA SOUZA, B-CARLA MENDES, C-BRUNO CARVALHO LIMA"));
+}
+
 // ---- Messages before printing, error policy -----------------------------------
 
 TEST_F(ComprovanteTeste, DadosAusentesMostramAMensagemENadaImprimem) {
