@@ -349,6 +349,54 @@ TEST_F(ComprovanteTeste, DocumentoLidoDaBaseCompanheira) {
   EXPECT_EQ(2, Contar("Atendido por A-ANA PAULA SOUZA, B-CARLA MENDES, C-BRUNO CARVALHO LIMA"));
 }
 
+TEST_F(ComprovanteTeste, LinhasDosTotais) {
+  // Each case: the totals of the first copy, label then value, top to bottom.
+  const struct {
+    long link;
+    bool usaFrete;
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {sampledb::kQuote, true, {"À vista Total", "379,20"}},
+      {sampledb::kFinalConsumerFreight, true, {"Valor Produtos", "42,90", "Frete", "10,00", "À vista Total", "52,90"}},
+      // Freight not detailed when switched off, but still in the total.
+      {sampledb::kFinalConsumerFreight, false, {"À vista Total", "52,90"}},
+      {sampledb::kTermsWithInterest, true, {"Valor Produtos", "100,00", "Acréscimo", "2,00", "Total", "102,00"}},
+      {sampledb::kTermsWithFreight, true,
+       {"Valor Produtos", "100,00", "Frete", "5,00", "Subtotal", "105,00", "Acréscimo", "2,00", "Total", "107,00"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.link);
+    Executar(std::string("UPDATE TABELA_HABILITA SET HABILITADO = ") + (c.usaFrete ? "1" : "0") +
+             " WHERE CODIGO = 9027 AND FUNCIONARIO = 0");
+    alvo_.Clear();
+    ASSERT_TRUE(Imprimir(c.link));
+    // The prints between the rule above the totals and the closing blocks.
+    std::vector<std::string> linhas;
+    const auto& calls = alvo_.Calls();
+    size_t i = 0;
+    int regras = 0;
+    for (; i < calls.size() && regras < 3; ++i)
+      if (calls[i].op == RecordedCall::Op::kLine) ++regras;  // header, headings, totals
+    for (; i < calls.size() && calls[i].op == RecordedCall::Op::kPrint; ++i) {
+      if (calls[i].text.rfind("Forma de Pagamento", 0) == 0) continue;
+      if (calls[i].font.Size == 10 && calls[i].x == 45 && linhas.size() >= c.linhas.size()) break;
+      linhas.push_back(calls[i].text);
+      if (linhas.size() == c.linhas.size()) break;
+    }
+    ASSERT_EQ(c.linhas.size(), linhas.size());
+    EXPECT_EQ(c.linhas, linhas);
+  }
+}
+
+TEST_F(ComprovanteTeste, BlocoDoClienteComBairroSemCidade) {
+  // Customer 8: a district, no city, an empty state; telephone, CNPJ and IE
+  // in this order, two blanks apart.
+  ASSERT_TRUE(Imprimir(sampledb::kBlankState));
+  EXPECT_EQ(2, Contar("Cliente:  COMERCIAL BOA VISTA LTDA"));
+  EXPECT_EQ(2, Contar("              RUA SETE DE SETEMBRO, 45 - CENTRO - "));
+  EXPECT_EQ(2, Contar("              Fone: (19) 3871-2020  CNPJ: 11.482.935/0001-78  IE: 660922187158"));
+}
+
 // ---- Messages before printing, error policy -----------------------------------
 
 TEST_F(ComprovanteTeste, DadosAusentesMostramAMensagemENadaImprimem) {
