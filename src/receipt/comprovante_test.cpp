@@ -467,6 +467,7 @@ TEST_F(ComprovanteTeste, PreVendaSemBlocoDoClienteComRetencao) {
 
 TEST_F(ComprovanteTeste, MadeiraNumeroDeSerieEDescricaoLarga) {
   ASSERT_TRUE(Imprimir(sampledb::kTimberAndSerials));
+  ConferirGolden("madeira_e_numeros_de_serie");
   EXPECT_EQ(2, Contar("( 20 )"));
   EXPECT_EQ(2, Contar("( 60 )"));
   EXPECT_EQ(45, Texto("( 20 )").x);
