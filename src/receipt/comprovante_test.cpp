@@ -397,6 +397,20 @@ TEST_F(ComprovanteTeste, BlocoDoClienteComBairroSemCidade) {
   EXPECT_EQ(2, Contar("              Fone: (19) 3871-2020  CNPJ: 11.482.935/0001-78  IE: 660922187158"));
 }
 
+TEST_F(ComprovanteTeste, PrimeiraViaAbaixoDoMeioVaiParaOutraPagina) {
+  // A short sheet: the first copy ends below its middle, so its footer goes to
+  // the bottom and the second copy starts on a new page.
+  const double altura = 7000;
+  alvo_.SetSize(kLargura, altura);
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  ASSERT_EQ(1, Contar(RecordedCall::Op::kNewPage));
+  EXPECT_EQ(2, iContPagina_);
+  const RecordedCall rodape1 = Texto("ImprimeOrcamento versão 11.02.001", 0);
+  EXPECT_NEAR(altura - rodape1.height, rodape1.y, 0.01);
+  EXPECT_EQ(0, Texto("Página 1 / 2ª Via").y);
+  EXPECT_GT(Top_CurrentY_, 0);
+}
+
 // ---- Messages before printing, error policy -----------------------------------
 
 TEST_F(ComprovanteTeste, DadosAusentesMostramAMensagemENadaImprimem) {
