@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/camada_base_dados.h"
 #include "output/class_printer.h"
@@ -211,6 +212,14 @@ class Comprovante {
   vb::Currency totalST_;
   double totalIPI_ = 0;
   std::string ultimoGrupo_;
+
+  // The taxes of each row of the first copy, for the copies that follow.
+  struct ImpostosLinha {
+    double ipi;
+    vb::Currency st;
+  };
+  std::vector<ImpostosLinha> impostosDaVia1_;
+  size_t linha_ = 0;
 
   // Per item (kept between items: a skipped step leaves the last value).
   double ap_ = 0, desconto_ = 0, ipi_ = 0;

@@ -99,6 +99,7 @@ bool Comprovante::Func_Get_Paginas() {
 }
 
 void Comprovante::pImprimeItens() {
+  linha_ = 0;
   Passo("Primeiro item", [&] { rsItens->MoveFirst(); });
   while (!rsItens->Eof()) {
     pImprimeItem();
@@ -148,9 +149,11 @@ void Comprovante::pImprimeItem() {
     }
   });
 
-  // 3. IPI.
+  // 3. IPI. A later copy prints the same rows from the same data, so it takes
+  // the taxes the first copy computed instead of running the lookups again.
+  const bool repetida = iVia > 1 && linha_ < impostosDaVia1_.size();
   Passo("IPI", [&] {
-    ipi_ = impostos ? fValorIPI(*rsItens, ap_, bTemST) : 0;
+    ipi_ = repetida ? impostosDaVia1_[linha_].ipi : impostos ? fValorIPI(*rsItens, ap_, bTemST) : 0;
     totalIPI_ += ipi_;
   });
 
@@ -223,9 +226,11 @@ void Comprovante::pImprimeItem() {
 
   // 9. ICMS-ST.
   Passo("ICMS-ST", [&] {
-    st_ = fValorICMSST(*rsItens, ap_, desconto_);
+    st_ = repetida ? impostosDaVia1_[linha_].st : fValorICMSST(*rsItens, ap_, desconto_);
     totalST_ += st_;
   });
+  if (iVia == 1) impostosDaVia1_.push_back({ipi_, st_});
+  ++linha_;
 
   // 10. Net unit price.
   Passo("Valor unitário", [&] {
