@@ -39,7 +39,29 @@ void AcrescentarSingle(std::string& comando, float valor) {
   }
 }
 
+bool AcrescentarTwipsInteiros(std::string& comando, float twips, char decimal) {
+  // A whole number of twips is a whole number of twentieths of a point: at
+  // most two decimals. Below 200,000 twips (10,000 points) that decimal has at
+  // most six significant digits and the single nearest to it prints as exactly
+  // it, so it is written straight from the integer, with no float formatting.
+  if (!(std::fabs(twips) < 200000.0f) || twips != std::trunc(twips)) return false;
+  long k = static_cast<long>(twips);
+  if (k < 0) {
+    comando += '-';
+    k = -k;
+  }
+  vb::AppendInt(comando, k / 20);
+  const long centesimos = (k % 20) * 5;
+  if (centesimos != 0) {
+    comando += decimal;
+    comando += static_cast<char>('0' + centesimos / 10);
+    if (centesimos % 10 != 0) comando += static_cast<char>('0' + centesimos % 10);
+  }
+  return true;
+}
+
 void AcrescentarNumeroDesenho(std::string& comando, float twips) {
+  if (AcrescentarTwipsInteiros(comando, twips, '.')) return;
   AcrescentarSingle(comando, static_cast<float>(static_cast<double>(twips) * kPontosPorTwip));
 }
 
@@ -396,9 +418,17 @@ void ClassDllPDF::RemoverTemporarios() {
 // Properties.
 
 float ClassDllPDF::CurrentX() { return EmTwips(Ler("CurrentX"), conversao_pdf::kPontosPorTwip); }
-void ClassDllPDF::SetCurrentX(float x) { EscreverNumero("CurrentX", x * conversao_pdf::kPontosPorTwip); }
+void ClassDllPDF::EscreverPosicao(const char* propriedade, float twips) {
+  comando_.assign(propriedade);
+  comando_ += ":=";
+  if (!conversao_pdf::AcrescentarTwipsInteiros(comando_, twips, vb::Regional().decimal))
+    comando_ += vb::NumberToText(twips * conversao_pdf::kPontosPorTwip);
+  Enviar();
+}
+
+void ClassDllPDF::SetCurrentX(float x) { EscreverPosicao("CurrentX", x); }
 float ClassDllPDF::CurrentY() { return EmTwips(Ler("CurrentY"), conversao_pdf::kPontosPorTwip); }
-void ClassDllPDF::SetCurrentY(float y) { EscreverNumero("CurrentY", y * conversao_pdf::kPontosPorTwip); }
+void ClassDllPDF::SetCurrentY(float y) { EscreverPosicao("CurrentY", y); }
 
 int16_t ClassDllPDF::DrawWidth() {
   // The width is a single in pixels: 0.24 points read back as 2.

@@ -58,6 +58,10 @@ inline constexpr double kImagem2 = 0.945;
 // A number of a drawing command: twips x 0.05 rounded to single precision,
 // written with up to seven significant digits and "." as the decimal sign.
 void AcrescentarNumeroDesenho(std::string& comando, float twips);
+// A whole number of twips below 200,000 as points (twentieths: at most two
+// decimals) with the given decimal sign; false, appending nothing, for any
+// other value. The text is the one the general conversion gives.
+bool AcrescentarTwipsInteiros(std::string& comando, float twips, char decimal);
 // A picture size: x 0.0531 and then x 0.945, each rounded to single precision.
 float TamanhoImagem(float twips);
 // A single-precision number in "." notation (up to seven significant digits).
@@ -159,6 +163,7 @@ class ClassDllPDF final : public DestinoPDF {
   vb::Variant Enviar();
   vb::Variant Ler(const char* propriedade);
   void EscreverNumero(const char* propriedade, double valor);
+  void EscreverPosicao(const char* propriedade, float twips);
   void EscreverTexto(const char* propriedade, std::string_view valor);
   void EscreverFlag(const char* propriedade, bool valor);
   void Retangulo(const char* verbo, float x, float y, float largura, float altura, print::Color& cor);

@@ -34,6 +34,7 @@
 #include "support/segredos.h"
 #include "support/sistema.h"
 #include "vb/error.h"
+#include "vb/numeric.h"
 #include "vb/regional.h"
 #include "vb/variant.h"
 
@@ -293,6 +294,25 @@ TEST(ConversaoPdf, DrawingNumbersArePointsInSinglePrecisionWithAPoint) {
       conversao_pdf::AcrescentarNumeroDesenho(s, c.twips);
       EXPECT_EQ(s, c.enviado) << c.twips;
     }
+  }
+  // Whole twips take a short way; it must write what the general conversion
+  // writes, in both notations.
+  for (const auto& regional : {vb::RegionalSettings::Brazil(), vb::RegionalSettings::UnitedStates()}) {
+    vb::ScopedRegionalSettings r(regional);
+    for (long t = -40000; t < 200000; t += 7) {
+      const float twips = static_cast<float>(t);
+      std::string curto, geral;
+      ASSERT_TRUE(conversao_pdf::AcrescentarTwipsInteiros(curto, twips, vb::Regional().decimal));
+      geral = vb::SingleToText(static_cast<float>(t * 0.05));
+      ASSERT_EQ(curto, geral) << t;
+      std::string propriedade;
+      conversao_pdf::AcrescentarTwipsInteiros(propriedade, twips, vb::Regional().decimal);
+      ASSERT_EQ(propriedade, vb::NumberToText(twips * 0.05)) << t;
+    }
+    std::string nada;
+    EXPECT_FALSE(conversao_pdf::AcrescentarTwipsInteiros(nada, 0.5f, ','));
+    EXPECT_FALSE(conversao_pdf::AcrescentarTwipsInteiros(nada, 200000.0f, ','));
+    EXPECT_EQ(nada, "");
   }
   // Picture sizes: x 0.0531 then x 0.945, each rounded to single precision.
   struct CasoImagem {

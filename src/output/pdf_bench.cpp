@@ -99,7 +99,7 @@ void BM_Recibo5000ItensPeloProxy(benchmark::State& state) {
     }
     std::string pasta = Env().dir + "/", nome = "bench.pdf";
     cp.EndDoc(pasta, nome, false);
-    comandos = itens * 15L;
+    comandos = itens * 14L;  // per row: 2 + 2 + 3 x 3 + 1 (Y, X, text; X, text; width, X, text x 3; line)
   }
   state.counters["comandos"] = static_cast<double>(comandos);
   state.counters["por_comando_ns"] =
