@@ -142,7 +142,12 @@ PecasMadeira fPecasMadeira(const std::string& numeroSerie, double quantidade) {
 Comprovante::Comprovante(bool& bImagem, bool& bClipBoard, int& iContPagina, double& Top_CurrentY)
     : bImagem_(bImagem), bClipBoard_(bClipBoard), iContPagina_(iContPagina), Top_CurrentY_(Top_CurrentY) {}
 
-Comprovante::~Comprovante() = default;
+Comprovante::~Comprovante() {
+  // The facade must not stay bound to the counting stand-in, which goes away
+  // with the pass.
+  if (contagem_ && saida_ != nullptr && saida_->Destino() == contagem_.get() && imagem_ != nullptr)
+    saida_->Inicializar(*imagem_);
+}
 
 bool Comprovante::ComColunasImposto() const { return config::ConfigBASE().UsaIPI || bTemST; }
 

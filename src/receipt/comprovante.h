@@ -192,6 +192,7 @@ class Comprovante {
   enum class TipoSaida { kImagem, kImpressora, kPDF };
   TipoSaida tipo_ = TipoSaida::kImpressora;
   print::PictureBox* imagem_ = nullptr;  // the picture drawn into (picture target)
+  std::unique_ptr<print::DrawTarget> contagem_;  // the picture pass after an overflow
   bool segundaPassagemImagem_ = false;
   std::string pdfPasta_, pdfNome_;  // PDF: folder and file name (in-out of EndDoc)
   bool pdfPerguntar_ = true;        // PDF: the user chooses the file

@@ -704,6 +704,22 @@ TEST_F(ComprovanteTeste, ImagemNaAreaDeTransferencia) {
   EXPECT_EQ(9000, Formulario().tela2.Height());
 }
 
+TEST_F(ComprovanteTeste, ImagemQueNaoCabeNaoVaiParaAAreaDeTransferencia) {
+  // More than one picture page: nothing on the clipboard, the pages counted
+  // (start-up then writes a PDF), the picture box cleared and the facade back on it.
+  support::gLink = sampledb::kLongDocument;
+  bool bImagem = true, bClipBoard = true;
+  int paginas = 0;
+  double topo = 0;
+  EXPECT_FALSE(pImpressaoComprovanteOrcamento(bImagem, bClipBoard, paginas, topo));
+  EXPECT_GE(paginas, 3);
+  EXPECT_TRUE(Ui().clipboardPng.empty());
+  EXPECT_EQ(1, Ui().clipboardClears);
+  EXPECT_TRUE(Ui().boxes.empty());
+  EXPECT_GT(topo, 0);
+  EXPECT_EQ(&Formulario().Tela1, output::GlobalClassPrinter().Destino());
+}
+
 // ---- Helpers --------------------------------------------------------------------
 
 TEST(PecasMadeira, MedidasDaPeca) {

@@ -86,13 +86,51 @@ void Comprovante::pCabecalhoProdutos() {
   p.SetCurrentX(0);
 }
 
+namespace {
+
+// Where the picture pass goes on once the picture has overflowed: the layout
+// runs as on the picture (same size, same fonts and measures), so the pages
+// are counted and the end of the content is known, but nothing is rendered,
+// since start-up then switches to a PDF and the picture is of no further use.
+class AlvoContagem : public print::DrawTarget {
+ public:
+  AlvoContagem(double largura, double altura) : largura_(largura), altura_(altura) {}
+  double ScaleWidth() const override { return largura_; }
+  double ScaleHeight() const override { return altura_; }
+  double Width() const override { return largura_; }
+  double Height() const override { return altura_; }
+  double TwipsPerPixelX() const override { return print::kTwipsPerScreenPixel; }
+  double TwipsPerPixelY() const override { return print::kTwipsPerScreenPixel; }
+
+ protected:
+  void RenderText(std::string_view, double, double, double) override {}
+  void RenderLine(double, double, double, double, print::Color, print::LineKind) override {}
+  void RenderCircle(double, double, double, double, print::Color, std::optional<double>, std::optional<double>,
+                    bool, bool) override {}
+  void RenderPicture(const print::Picture&, double, double, double, double, double, double, double,
+                     double) override {}
+  void RenderCls() override {}
+
+ private:
+  double largura_, altura_;
+};
+
+}  // namespace
+
 bool Comprovante::Func_Get_Paginas() {
   ++iContPagina_;
   if (bImagem_) {
-    // The picture holds one page: it starts over, and start-up switches to a
-    // PDF once it sees more than one page.
+    // The picture holds one page: it starts over (clearing it) and the rest is
+    // laid out without pixels; start-up switches to a PDF once it sees more
+    // than one page.
     imagem_->Cls();
-    P().Inicializar(*imagem_);
+    if (!contagem_) {
+      contagem_ = std::make_unique<AlvoContagem>(imagem_->ScaleWidth(), imagem_->ScaleHeight());
+      contagem_->SetFont(imagem_->Font());
+      contagem_->SetDrawWidth(imagem_->DrawWidth());
+    }
+    contagem_->Cls();
+    P().Inicializar(*contagem_);
     return false;
   }
   return true;
