@@ -411,6 +411,18 @@ TEST_F(ComprovanteTeste, PrimeiraViaAbaixoDoMeioVaiParaOutraPagina) {
   EXPECT_GT(Top_CurrentY_, 0);
 }
 
+TEST_F(ComprovanteTeste, TabelasDeImpostosRelidasACadaPassagem) {
+  // The tax tables are read once per pass, not once per run: a change between
+  // two passes is printed by the second.
+  ASSERT_TRUE(Imprimir(sampledb::kInterstateOrder));
+  EXPECT_EQ(2, Contar("13,20"));
+  data::Banco().COMANDO_Executar("UPDATE TABELA_UF SET ICMinterno = 20 WHERE SIGLA = 'MG'", true);
+  alvo_.Clear();
+  ASSERT_TRUE(Imprimir(sampledb::kInterstateOrder));
+  EXPECT_EQ(0, Contar("13,20"));
+  EXPECT_EQ(2, Contar("16,00")) << "T = 20% of 140.00 = 28.00, P = 12.00";
+}
+
 // ---- Messages before printing, error policy -----------------------------------
 
 TEST_F(ComprovanteTeste, DadosAusentesMostramAMensagemENadaImprimem) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "config/config_base.h"
 #include "data/camada_base_dados.h"
@@ -46,37 +47,47 @@ data::RecordsetPtr Consulta(const std::string& sql, bool vTratarAqui) {
   return rs;
 }
 
+// The answers of the tax tables within one pass, by query text (and column):
+// a document repeats its products and its state on every item and in every
+// copy, and nothing in this program writes to those tables while it prints,
+// so each distinct lookup runs once per pass. Only answers are kept: a lookup
+// that fails runs (and fails) again. Emptied with the tax context.
+std::unordered_map<std::string, std::optional<vb::Currency>>& Respostas() {
+  static std::unordered_map<std::string, std::optional<vb::Currency>> respostas;
+  return respostas;
+}
+
+// The first row's column, or nothing; asked once per pass.
+std::optional<vb::Currency> PrimeiraLinha(const std::string& sql, const char* coluna, bool vTratarAqui) {
+  const std::string chave = sql + '\x1f' + coluna;
+  auto& respostas = Respostas();
+  if (auto achada = respostas.find(chave); achada != respostas.end()) return achada->second;
+  data::RecordsetPtr rs = Consulta(sql, vTratarAqui);
+  std::optional<vb::Currency> valor;
+  try {
+    if (!rs->Eof()) valor = vb::CCur((*rs)(coluna));
+  } catch (...) {
+    rs->Close();
+    throw;
+  }
+  rs->Close();
+  respostas.emplace(chave, valor);
+  return valor;
+}
+
 // The first row's column, or the item's column of the same name.
 vb::Currency ValorPROUF(const char* coluna, const dao::Recordset& item, const std::string& codigo,
                         const std::string& uf, bool regime) {
   const std::string sql = std::string("SELECT ") + coluna + " FROM TABELA_PROUF WHERE CODIGO = '" + Literal(codigo) +
                           "' AND UF = '" + Literal(uf) + "'" + " AND (REGIME_TRIBUTARIO = " + (regime ? "1" : "0") +
                           " OR REGIME_TRIBUTARIO = -1)";
-  data::RecordsetPtr rs = Consulta(sql, true);
-  std::optional<vb::Currency> valor;
-  try {
-    if (!rs->Eof()) valor = vb::CCur((*rs)(coluna));
-  } catch (...) {
-    rs->Close();
-    throw;
-  }
-  rs->Close();
-  if (valor) return *valor;
+  if (std::optional<vb::Currency> valor = PrimeiraLinha(sql, coluna, true)) return *valor;
   return vb::CCur(item(coluna));
 }
 
 // The first row of TABELA_UF for the state, or none.
 std::optional<vb::Currency> ColunaUF(const std::string& uf, const char* coluna, bool vTratarAqui) {
-  data::RecordsetPtr rs = Consulta("SELECT * FROM TABELA_UF WHERE SIGLA = '" + Literal(uf) + "'", vTratarAqui);
-  std::optional<vb::Currency> valor;
-  try {
-    if (!rs->Eof()) valor = vb::CCur((*rs)(coluna));
-  } catch (...) {
-    rs->Close();
-    throw;
-  }
-  rs->Close();
-  return valor;
+  return PrimeiraLinha("SELECT * FROM TABELA_UF WHERE SIGLA = '" + Literal(uf) + "'", coluna, vTratarAqui);
 }
 
 double Num(vb::Currency c) { return c.ToDouble(); }
@@ -97,6 +108,7 @@ bool Tolerado(long numero) { return numero == 94 || numero == 6 || numero == 13;
 }  // namespace
 
 void pDefinirContextoTributario(const dao::Recordset& cliente) {
+  Respostas().clear();
   const std::string ufLocal = config::ConfigBASE().UFLocal;
 
   const vb::Variant uf = cliente("UF");
@@ -116,6 +128,7 @@ void pDefinirContextoTributario(const dao::Recordset& cliente) {
 }
 
 void LimparContextoTributario() {
+  Respostas().clear();
   gUFCliente.clear();
   gOperacaoInterna = false;
   gNaoContribuinte = false;

@@ -5,7 +5,8 @@
 // right after the customer is found; it decides between the product's internal
 // columns (..._NE) and the interstate rules of TABELA_PROUF and TABELA_UF.
 //
-// The lookups run their query anew on every call and close their record set.
+// Each distinct lookup runs its query once per pass (the answers are kept until
+// the tax context is set again or cleared) and closes its record set.
 // Product codes and states go between apostrophes with any apostrophe inside
 // doubled, so a code such as AD'175 is looked up as itself; texts without one
 // give exactly the queries the suite has always sent.
