@@ -423,6 +423,36 @@ TEST_F(ComprovanteTeste, TabelasDeImpostosRelidasACadaPassagem) {
   EXPECT_EQ(2, Contar("16,00")) << "T = 20% of 140.00 = 28.00, P = 12.00";
 }
 
+TEST_F(ComprovanteTeste, VariantesDaInstalacao) {
+  auto descricoes = [&] {
+    std::vector<std::string> d;
+    for (const RecordedCall& c : Textos())
+      if (c.x == 5 * 639 + 90 && c.text != "Descrição") d.push_back(c.text);
+    d.resize(4);
+    return d;
+  };
+  // Ordered by description for these two installations, by entry elsewhere.
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  EXPECT_EQ("PARAFUSO PHILLIPS CHIPBOARD 4,0X40 CX 500", descricoes()[0]);
+  for (const char* serie : {"738-20456", "738-20455"}) {
+    SCOPED_TRACE(serie);
+    support::PerfilEmpresa.NumeroSerie = serie;
+    alvo_.Clear();
+    ASSERT_TRUE(Imprimir(sampledb::kQuote));
+    EXPECT_EQ((std::vector<std::string>{"FIO FLEXÍVEL 2,5MM² 750V AZUL", "PARAFUSO PHILLIPS CHIPBOARD 4,0X40 CX 500",
+                                        "PUXADOR DE ALUMÍNIO PARA MÓVEIS", "ROLO DE LÃ ANTIRRESPINGO 23CM"}),
+              descricoes());
+  }
+  // The product's location under each row, at x = 6u.
+  EXPECT_EQ(0, Contar("CORREDOR 1 / PRAT. A"));
+  support::PerfilEmpresa.NumeroSerie = "905-61742";
+  alvo_.Clear();
+  ASSERT_TRUE(Imprimir(sampledb::kQuote));
+  const RecordedCall local = Texto("CORREDOR 1 / PRAT. A");
+  EXPECT_EQ(6 * 639, local.x);
+  EXPECT_EQ(Texto("PARAFUSO PHILLIPS CHIPBOARD 4,0X40 CX 500").y + local.height, local.y);
+}
+
 // ---- Messages before printing, error policy -----------------------------------
 
 TEST_F(ComprovanteTeste, DadosAusentesMostramAMensagemENadaImprimem) {
