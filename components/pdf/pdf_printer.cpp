@@ -503,6 +503,11 @@ void PdfPrinter::NewPage() {
   cairo_show_page(cr);
   pageHasContent_ = false;
   pageImages_.clear();
+  // A new sheet starts at its top-left corner, as a printer's does: the
+  // program lays out the next page from there and decides on page breaks by
+  // the position.
+  currentX_ = 0;
+  currentY_ = 0;
   if (pageOrientation_ != orientation_) {
     double w, h;
     PageSize(orientation_, &w, &h);

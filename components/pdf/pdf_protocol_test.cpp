@@ -450,6 +450,21 @@ TEST_F(PdfComponent, SalvarReplacesTheFileWholeAndReportsFolders) {
   EXPECT_FALSE(FindWord(words, "Novo"));
 }
 
+TEST_F(PdfComponent, NewPageStartsAtTheTopLeftCorner) {
+  X("CurrentX:=300");
+  X("CurrentY:=700");
+  X("DrawText:Verdadeiro,Fim");
+  X("NewPage:");
+  EXPECT_EQ(D("CurrentX.Get"), 0);
+  EXPECT_EQ(D("CurrentY.Get"), 0);
+  X("DrawText:Falso,Topo");
+  std::string pdf = Save();
+  auto w = FindWord(Words(pdf), "Topo");
+  ASSERT_TRUE(w);
+  EXPECT_NEAR(w->xMin, 0, 0.5);
+  EXPECT_LT(w->yMin, 5);
+}
+
 TEST_F(PdfComponent, ClearDiscardsWhatWasDrawn) {
   X("CurrentX:=100");
   X("DrawText:Falso,Antes");
