@@ -8,6 +8,9 @@
 #include "config/config_base.h"
 #include "config/config_ini.h"
 #include "data/camada_base_dados.h"
+#include "output/class_printer.h"
+#include "output/destino_pdf_servicos.h"
+#include "receipt/comprovante.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 #include "support/arquivos.h"
@@ -26,20 +29,15 @@ using namespace support;
 
 namespace {
 
-// Until the data layer and the receipt are linked in, the job says plainly
-// what it cannot do yet instead of pretending to print.
 Etapas EtapasPadrao() {
   Etapas e;
   e.abrirBanco = data::AbrirBancoDoTrabalho;
   e.abrirBancoPDO = data::AbrirBancoPDO;
-  e.impressao = [](bool&, bool&, int& iContPagina, double&) {
-    iContPagina = 0;
-    std::fprintf(stderr, "%s: documento %d lido do argumento; a impressão do comprovante não está disponível nesta versão.\n",
-                 sys::ExecutableBaseName().c_str(), static_cast<int>(gLink));
-    return false;
+  e.impressao = [](bool& bImagem, bool& bClipBoard, int& iContPagina, double& Top_CurrentY) {
+    output::InstalarServicosPDF();
+    return receipt::pImpressaoComprovanteOrcamento(bImagem, bClipBoard, iContPagina, Top_CurrentY);
   };
-  e.novaSaida = [] {};
-  // The database-held settings are released before the data layer they were read from.
+  e.novaSaida = [] { output::NovaClassPrinter(); };
   e.liberar = [] {
     config::LiberarConfigBASE();
     data::LiberarCamada();
