@@ -23,7 +23,10 @@ cleanup() {
 trap cleanup EXIT
 
 export QUELT_ROOT="$work/root/" QUELT_UI=console USERPROFILE="$work/home" QUELT_PERFIL="$work/PERFIL.INI"
-mkdir -p "$work/root/Temp" "$work/root/Windows" "$work/home"
+mkdir -p "$work/root/Temp" "$work/root/Windows" "$work/home" "$work/Dlls"
+export QUELT_WINDIR="$work/root/Windows/"
+cp "$top/$build/Windows/Trelmax.dll" "$work/root/Windows/"
+cp "$top/$build/Dlls/QueltPdf.dll" "$work/Dlls/"
 printf '[Imprime Bobina]\r\nImpressora1=Recibos\r\nImpressora2=Recibos\r\n' > "$work/root/Temp/QUELT.INI"
 printf '[Empresa]\r\nNome=Casa das Tintas Horizonte Ltda\r\nUF=SP\r\nNumeroSerie=100-00001\r\n' > "$work/PERFIL.INI"
 
