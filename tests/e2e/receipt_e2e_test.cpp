@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "output/cupsd_teste.h"
+#include "platform/ui/xvfb_server.h"
 
 namespace fs = std::filesystem;
 using output::teste::Achar;
 using output::teste::CupsdPrivado;
 using output::teste::LerPalavras;
 using output::teste::Palavra;
+using output::teste::Saida;
 using output::teste::Sh;
 
 namespace {
@@ -52,7 +54,8 @@ class Recibo : public ::testing::Test {
 
   // Runs the program in the installation folder; returns its exit status.
   int Rodar(const std::string& argumento) {
-    std::string cmd = "cd '" + *dir_ + "' && QUELT_UI=console QUELT_ROOT='" + *dir_ + "/root/' QUELT_WINDIR='" +
+    const char* tela = std::getenv("DISPLAY");
+    std::string cmd = "cd '" + *dir_ + "' && DISPLAY='" + (tela ? tela : "") + "' QUELT_UI=console QUELT_ROOT='" + *dir_ + "/root/' QUELT_WINDIR='" +
                       *dir_ + "/root/Windows/' USERPROFILE='" + *dir_ + "' CUPS_SERVER='" + cups_->Servidor() +
                       "' '" + QUELT_PROGRAM + "' '" + argumento + "' 2>'" + *dir_ + "/stderr.txt'";
     int rc = std::system(cmd.c_str());
@@ -156,4 +159,29 @@ TEST_F(Recibo, MissingDocumentPrintsNothing) {
   std::ifstream in(*dir_ + "/stderr.txt");
   std::string erro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(erro.find("O orçamento não foi encontrado!"), std::string::npos) << erro;
+}
+
+// The clipboard destination, under a private X server: a receipt that fits one
+// picture leaves a PNG on the clipboard; one of several pages leaves the path
+// of the PDF written under PDF/ of the working folder. The content is read
+// after the program has ended.
+TEST_F(Recibo, ClipboardKeepsThePictureOrThePdfPathAfterTheProgramEnds) {
+  auto& x = ui::testing::XvfbServer::Shared();
+  ASSERT_TRUE(x.ok()) << x.error();
+  setenv("DISPLAY", x.display().c_str(), 1);
+
+  ASSERT_EQ(Rodar(*dir_ + "/QUELT.MDB;1;1;0;CLIPBOARD;"), 0);
+  Saida alvos = Sh("xclip -o -selection clipboard -t TARGETS");
+  EXPECT_NE(alvos.texto.find("image/png"), std::string::npos) << alvos.texto;
+  ASSERT_EQ(Sh("xclip -o -selection clipboard -t image/png > '" + *dir_ + "/clip.png'").status, 0);
+  Saida info = Sh("file '" + *dir_ + "/clip.png'");
+  EXPECT_NE(info.texto.find("PNG image data"), std::string::npos) << info.texto;
+
+  // LINK 4: the 80-item order needs several pages.
+  ASSERT_EQ(Rodar(*dir_ + "/QUELT.MDB;4;1;0;CLIPBOARD;"), 0);
+  Saida texto = Sh("xclip -o -selection clipboard");
+  EXPECT_EQ(texto.texto, *dir_ + "/PDF/Orçamento_000419.PDF");
+  EXPECT_TRUE(fs::exists(*dir_ + "/PDF/Orçamento_000419.PDF"));
+  EXPECT_EQ(Sh("qpdf --check '" + *dir_ + "/PDF/Orçamento_000419.PDF' >/dev/null; echo $?").texto, "0\n");
+  unsetenv("DISPLAY");
 }
