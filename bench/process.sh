@@ -42,9 +42,13 @@ for n in 20 500 5000; do
   printer="$work/$n/QUELT.MDB;6;1;"
   pdf="$work/$n/QUELT.MDB;6;1;0;PDF:$work/$n/saida.pdf;"
   echo "== $n items"
-  hyperfine --warmup 2 --runs 15 -N --style basic \
+  hyperfine --warmup 2 --runs 15 -N --style basic --export-json "$work/$n.json" \
     -n "printer-$n" "$exe '$printer'" \
     -n "pdf-$n" "$exe '$pdf'" 2>&1 | grep -E 'Time|Range|printer-|pdf-' || true
+  # The mean suffers from a busy machine; the median is the figure to compare.
+  if command -v jq >/dev/null; then
+    jq -r '.results[] | "\(.command) median: \(.median * 1000 | floor) ms"' "$work/$n.json"
+  fi
   for kind in printer pdf; do
     arg=$([ $kind = printer ] && echo "$printer" || echo "$pdf")
     /usr/bin/time -f "$kind-$n peak memory: %M KiB, exit %x" "$exe" "$arg" 2>&1 >/dev/null | grep 'peak memory' || true
