@@ -331,3 +331,43 @@ TEST_F(Processo, BadArgumentShowsNothing) {
   EXPECT_EQ(s.status, 2);
   EXPECT_EQ(s.erro, "");
 }
+
+// The program starts once per receipt: the libraries of rarely used paths
+// (downloads, the clipboard, the print scheduler, database passwords) are
+// opened when those paths run, never at start, and a receipt saved as a PDF
+// needs none of them. The loader's own log of a real run says what it mapped.
+TEST_F(Processo, PdfRunMapsNoLibraryOfTheRarePaths) {
+  const std::string banco = dir_ + "/QUELT.MDB";
+  std::string cmd = "'" QUELT_BINARY_DIR "/tools/sampledb/quelt-sampledb' --out '" + banco + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  fs::create_directories(dir_ + "/root/Windows");
+  fs::create_directories(dir_ + "/Dlls");
+  fs::copy_file(QUELT_BINARY_DIR "/Windows/Trelmax.dll", dir_ + "/root/Windows/Trelmax.dll");
+  fs::copy_file(QUELT_BINARY_DIR "/Dlls/QueltPdf.dll", dir_ + "/Dlls/QueltPdf.dll");
+  const std::string pdf = dir_ + "/saida.pdf";
+  ASSERT_EQ(::setenv("LD_DEBUG", "files", 1), 0);
+  ASSERT_EQ(::setenv("LD_DEBUG_OUTPUT", (dir_ + "/loader").c_str(), 1), 0);
+  Saida s = Rodar(banco + ";6;1;0;PDF:" + pdf + ";", dir_);
+  ::unsetenv("LD_DEBUG");
+  ::unsetenv("LD_DEBUG_OUTPUT");
+  ASSERT_EQ(s.status, 0) << s.erro;
+  ASSERT_GT(fs::file_size(pdf), 0u);
+
+  std::string log;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    if (e.path().filename().string().rfind("loader.", 0) != 0) continue;
+    std::ifstream in(e.path());
+    log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The log is real: it names what the program does need.
+  ASSERT_NE(log.find("file=libsqlite3.so"), std::string::npos) << log.substr(0, 2000);
+  ASSERT_NE(log.find("QueltPdf.dll"), std::string::npos);
+  for (const char* lib : {"libcurl.so", "libcrypto.so"})
+    EXPECT_EQ(log.find(std::string("file=") + lib), std::string::npos) << lib << " was loaded";
+  // libX11 still comes in with the drawing library's own dependencies; the
+  // program itself must not ask for it.
+  for (size_t at = log.find("file=libX11.so"); at != std::string::npos; at = log.find("file=libX11.so", at + 1)) {
+    std::string linha = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ(linha.find("src/app/ImprimeOrcamento"), std::string::npos) << linha;
+  }
+}

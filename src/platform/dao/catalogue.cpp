@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include "platform/dao/connection.h"
+#include "platform/sys/on_demand_library.h"
 
 namespace dao {
 namespace {
@@ -23,6 +24,26 @@ const char* kCreateSecurity =
     "CREATE TABLE IF NOT EXISTS MSysQ_Security (Id INTEGER PRIMARY KEY CHECK (Id = 1), Algorithm TEXT(32), "
     "Iterations LONG, Salt LONGBINARY, Hash LONGBINARY)";
 
+// libcrypto is opened only for a database with a password, not at every
+// start of the program.
+#define QUELT_CRYPTO_FUNCTIONS(F) F(PKCS5_PBKDF2_HMAC) F(EVP_sha256) F(CRYPTO_memcmp) F(RAND_bytes)
+
+struct CryptoApi {
+  QUELT_CRYPTO_FUNCTIONS(QUELT_ON_DEMAND_MEMBER)
+};
+
+const CryptoApi& Crypto() {
+  static sys::OnDemandLibrary lib("libcrypto.so.3", "senha do banco de dados");
+  static const CryptoApi api = [] {
+    CryptoApi a;
+#define QUELT_RESOLVE(fn) a.fn = lib.Function<decltype(a.fn)>(#fn);
+    QUELT_CRYPTO_FUNCTIONS(QUELT_RESOLVE)
+#undef QUELT_RESOLVE
+    return a;
+  }();
+  return api;
+}
+
 std::string Text(sqlite3_stmt* st, int col) {
   const unsigned char* t = sqlite3_column_text(st, col);
   return t ? reinterpret_cast<const char*>(t) : "";
@@ -30,7 +51,7 @@ std::string Text(sqlite3_stmt* st, int col) {
 
 std::vector<unsigned char> Derive(const std::string& password, const unsigned char* salt, int saltLen, int iterations) {
   std::vector<unsigned char> out(kHashBytes);
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltLen, iterations, EVP_sha256(),
+  if (Crypto().PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltLen, iterations, Crypto().EVP_sha256(),
                         kHashBytes, out.data()) != 1)
     Raise(kReservedError, {"PBKDF2"});
   return out;
@@ -100,7 +121,7 @@ void CheckPassword(Connection& c, const std::string& schema, const std::string& 
   st.Return();
   if (iterations <= 0 || stored.size() != kHashBytes) Raise(kInvalidPassword, {}, "DBEngine");
   std::vector<unsigned char> derived = Derive(password, saltCopy.data(), static_cast<int>(saltCopy.size()), iterations);
-  if (CRYPTO_memcmp(derived.data(), stored.data(), kHashBytes) != 0) Raise(kInvalidPassword, {}, "DBEngine");
+  if (Crypto().CRYPTO_memcmp(derived.data(), stored.data(), kHashBytes) != 0) Raise(kInvalidPassword, {}, "DBEngine");
 }
 
 bool HasPassword(Connection& c) {
@@ -115,7 +136,7 @@ void StorePassword(Connection& c, const std::string& password) {
     return;
   }
   unsigned char salt[kSaltBytes];
-  if (RAND_bytes(salt, kSaltBytes) != 1) Raise(kReservedError, {"RAND_bytes"});
+  if (Crypto().RAND_bytes(salt, kSaltBytes) != 1) Raise(kReservedError, {"RAND_bytes"});
   std::vector<unsigned char> hash = Derive(password, salt, kSaltBytes, kIterations);
   c.RunScript(kCreateSecurity, Activity::CreateTable);
   Statement st = c.Prepare(

@@ -1,5 +1,7 @@
 #include "platform/host/download.h"
 
+// The table below calls curl_easy_setopt through a pointer: no type-checking macro.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <glib.h>
@@ -11,12 +13,35 @@
 #include <memory>
 #include <string>
 
+#include "platform/sys/on_demand_library.h"
 #include "platform/sys/sys.h"
+#include "vb/error.h"
 
 namespace host {
 namespace {
 
 thread_local std::string gUltimoErro;
+
+// libcurl is opened on the first download, not at every start of the program.
+#define QUELT_CURL_FUNCTIONS(F) \
+  F(curl_global_init) F(curl_easy_init) F(curl_easy_cleanup) F(curl_easy_setopt) F(curl_easy_perform) \
+  F(curl_easy_strerror)
+
+struct CurlApi {
+  QUELT_CURL_FUNCTIONS(QUELT_ON_DEMAND_MEMBER)
+};
+
+const CurlApi& Curl() {
+  static sys::OnDemandLibrary lib("libcurl.so.4", "downloads de componentes");
+  static const CurlApi api = [] {
+    CurlApi a;
+#define QUELT_RESOLVE(fn) a.fn = lib.Function<decltype(a.fn)>(#fn);
+    QUELT_CURL_FUNCTIONS(QUELT_RESOLVE)
+#undef QUELT_RESOLVE
+    return a;
+  }();
+  return api;
+}
 
 // Component files are a few megabytes; anything far bigger is not one.
 constexpr curl_off_t kTamanhoMaximo = 256LL << 20;
@@ -35,7 +60,7 @@ bool ComecaComHttps(const std::string& url) {
 }
 
 struct CurlGlobal {
-  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  explicit CurlGlobal(const CurlApi& curl) { curl.curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
 // Where a transfer writes: memory (the checksum) or a file, hashing as it goes.
@@ -70,36 +95,42 @@ size_t Escrever(char* data, size_t size, size_t n, void* user) {
 
 // One HTTPS GET into d. False with the reason kept.
 bool Baixar(const std::string& url, Destino& d) {
-  static CurlGlobal global;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  const CurlApi* api = nullptr;
+  try {
+    api = &Curl();
+  } catch (const vb::Error& e) {
+    return Falha(e.Description());
+  }
+  static CurlGlobal global(*api);
+  std::unique_ptr<CURL, decltype(api->curl_easy_cleanup)> curl(api->curl_easy_init(), api->curl_easy_cleanup);
   if (!curl) return Falha("libcurl não pôde ser iniciada");
   char erro[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
+  api->curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  api->curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  api->curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  api->curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api->curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  api->curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  api->curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  api->curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
   // A stalled server: less than 1 byte a second for 60 seconds ends the transfer.
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, kTamanhoMaximo);
+  api->curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api->curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+  api->curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, kTamanhoMaximo);
   // The platform's cache is not used: every download asks the server afresh.
-  curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escrever);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &d);
+  api->curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+  api->curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+  api->curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escrever);
+  api->curl_easy_setopt(c, CURLOPT_WRITEDATA, &d);
   std::string ca = sys::GetEnv("QUELT_CA_FILE").value_or("");
-  if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-  CURLcode rc = curl_easy_perform(c);
+  if (!ca.empty()) api->curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  CURLcode rc = api->curl_easy_perform(c);
   if (rc != CURLE_OK) {
     if (d.falhouEscrita) return Falha("não foi possível gravar o arquivo baixado");
-    return Falha(url + ": " + (erro[0] ? erro : curl_easy_strerror(rc)));
+    return Falha(url + ": " + (erro[0] ? erro : api->curl_easy_strerror(rc)));
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/sys/on_demand_library.h"
 #include "platform/sys/sys.h"
 #include "vb/error.h"
 
@@ -25,8 +26,36 @@ const char* const kPrinterErrorText = "Erro de impressora";
                   source);
 }
 
+// libcups (and the scheduler's client stack it brings: TLS, Kerberos, Avahi)
+// is opened when a printer is first asked for, not at every start of the
+// program: a receipt saved as a PDF never needs it.
+#define QUELT_CUPS_FUNCTIONS(F)                                                                              \
+  F(cupsLastErrorString) F(cupsSetServer) F(cupsGetDests2) F(cupsGetOption) F(cupsFreeDests) F(cupsGetNamedDest) \
+  F(cupsCopyDestInfo) F(cupsGetDestMediaDefault) F(cupsFreeDestInfo) F(cupsCreateDestJob)                      \
+  F(cupsStartDestDocument) F(cupsWriteRequestData) F(cupsFinishDestDocument) F(cupsCancelDestJob)
+
+struct CupsApi {
+  QUELT_CUPS_FUNCTIONS(QUELT_ON_DEMAND_MEMBER)
+};
+
+const CupsApi& Cups() {
+  static sys::OnDemandLibrary lib("libcups.so.2", "impressão");
+  try {
+    static const CupsApi api = [] {
+      CupsApi a;
+#define QUELT_RESOLVE(fn) a.fn = lib.Function<decltype(a.fn)>(#fn);
+      QUELT_CUPS_FUNCTIONS(QUELT_RESOLVE)
+#undef QUELT_RESOLVE
+      return a;
+    }();
+    return api;
+  } catch (const vb::Error& e) {
+    RaisePrinterError(e.Description(), "Printer");
+  }
+}
+
 std::string CupsMessage() {
-  const char* m = cupsLastErrorString();
+  const char* m = Cups().cupsLastErrorString();
   return m && *m ? m : "o spooler não respondeu";
 }
 
@@ -51,21 +80,21 @@ void LoadPrinters() {
   PrinterState& s = State();
   s.printers.clear();
   // Forget the scheduler chosen earlier in this thread: CUPS_SERVER is read again.
-  cupsSetServer(nullptr);
+  Cups().cupsSetServer(nullptr);
   cups_dest_t* dests = nullptr;
-  int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  int n = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   for (int i = 0; i < n; ++i) {
     const cups_dest_t& d = dests[i];
     if (d.instance) continue;
     PrinterInfo info;
     info.DeviceName = d.name;
-    if (const char* v = cupsGetOption("printer-make-and-model", d.num_options, d.options))
+    if (const char* v = Cups().cupsGetOption("printer-make-and-model", d.num_options, d.options))
       info.DriverName = v;
-    if (const char* v = cupsGetOption("device-uri", d.num_options, d.options)) info.Port = v;
+    if (const char* v = Cups().cupsGetOption("device-uri", d.num_options, d.options)) info.Port = v;
     info.IsDefault = d.is_default != 0;
     s.printers.push_back(std::move(info));
   }
-  cupsFreeDests(n, dests);
+  Cups().cupsFreeDests(n, dests);
   std::sort(s.printers.begin(), s.printers.end(),
             [](const PrinterInfo& a, const PrinterInfo& b) { return a.DeviceName < b.DeviceName; });
   s.loaded = true;
@@ -149,11 +178,11 @@ const Printer::Media& Printer::GetMedia() const {
   m->width = kA4Width;
   m->height = kA4Height;
   if (!info_.DeviceName.empty()) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, info_.DeviceName.c_str(), nullptr);
+    cups_dest_t* dest = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, info_.DeviceName.c_str(), nullptr);
     if (dest) {
-      cups_dinfo_t* dinfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+      cups_dinfo_t* dinfo = Cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
       cups_size_t size{};
-      if (dinfo && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, dinfo, 0, &size) && size.width > 0 &&
+      if (dinfo && Cups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, dinfo, 0, &size) && size.width > 0 &&
           size.length > 0) {
         m->width = CupsToTwips(size.width);
         m->height = CupsToTwips(size.length);
@@ -162,8 +191,8 @@ const Printer::Media& Printer::GetMedia() const {
         m->top = CupsToTwips(size.top);
         m->bottom = CupsToTwips(size.bottom);
       }
-      if (dinfo) cupsFreeDestInfo(dinfo);
-      cupsFreeDests(1, dest);
+      if (dinfo) Cups().cupsFreeDestInfo(dinfo);
+      Cups().cupsFreeDests(1, dest);
     }
   }
   media_ = std::move(m);
@@ -305,12 +334,12 @@ void Printer::Send(const std::string& path) {
     ~Close() { std::fclose(f); }
   } close{f};
 
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, info_.DeviceName.c_str(), nullptr);
+  cups_dest_t* dest = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, info_.DeviceName.c_str(), nullptr);
   if (!dest) RaisePrinterError(info_.DeviceName + ": " + CupsMessage(), source);
-  cups_dinfo_t* dinfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+  cups_dinfo_t* dinfo = Cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
   auto cleanup = [&] {
-    if (dinfo) cupsFreeDestInfo(dinfo);
-    cupsFreeDests(1, dest);
+    if (dinfo) Cups().cupsFreeDestInfo(dinfo);
+    Cups().cupsFreeDests(1, dest);
   };
   if (!dinfo) {
     std::string why = CupsMessage();
@@ -318,24 +347,24 @@ void Printer::Send(const std::string& path) {
     RaisePrinterError(info_.DeviceName + ": " + why, source);
   }
   int job = 0;
-  if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, dinfo, &job, title_.c_str(), 0, nullptr) >
+  if (Cups().cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, dinfo, &job, title_.c_str(), 0, nullptr) >
           IPP_STATUS_OK_CONFLICTING ||
       job <= 0) {
     std::string why = CupsMessage();
     cleanup();
     RaisePrinterError(info_.DeviceName + ": " + why, source);
   }
-  bool ok = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, dinfo, job, title_.c_str(), CUPS_FORMAT_PDF,
+  bool ok = Cups().cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, dinfo, job, title_.c_str(), CUPS_FORMAT_PDF,
                                   0, nullptr, 1) == HTTP_STATUS_CONTINUE;
   char buf[65536];
   size_t n;
   while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buf, n) == HTTP_STATUS_CONTINUE;
+    ok = Cups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, buf, n) == HTTP_STATUS_CONTINUE;
   }
-  if (ok) ok = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, dinfo) <= IPP_STATUS_OK_CONFLICTING;
+  if (ok) ok = Cups().cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, dinfo) <= IPP_STATUS_OK_CONFLICTING;
   if (!ok) {
     std::string why = CupsMessage();
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    Cups().cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
     cleanup();
     RaisePrinterError(info_.DeviceName + ": " + why, source);
   }

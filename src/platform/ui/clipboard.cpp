@@ -22,6 +22,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/sys/on_demand_library.h"
 #include "platform/sys/sys.h"
 #include "vb/error.h"
 
@@ -60,6 +61,29 @@ void Tell(int fd, const std::string& s) {
   }
 }
 
+// libX11 is opened by the first use of the clipboard, not at every start of
+// the program. The owner process finds the table filled before the fork.
+#define QUELT_X11_FUNCTIONS(F)                                                                        \
+  F(XOpenDisplay) F(XCloseDisplay) F(XCreateSimpleWindow) F(XExtendedMaxRequestSize) F(XMaxRequestSize) \
+  F(XFlush) F(XGetSelectionOwner) F(XInternAtom) F(XNextEvent) F(XSelectInput) F(XSendEvent)           \
+  F(XSetErrorHandler) F(XSetIOErrorHandler) F(XSetSelectionOwner) F(XSync) F(XWindowEvent) F(XChangeProperty)
+
+struct XlibApi {
+  QUELT_X11_FUNCTIONS(QUELT_ON_DEMAND_MEMBER)
+};
+
+const XlibApi& Xlib() {
+  static sys::OnDemandLibrary lib("libX11.so.6", "área de transferência");
+  static const XlibApi api = [] {
+    XlibApi a;
+#define QUELT_RESOLVE(fn) a.fn = lib.Function<decltype(a.fn)>(#fn);
+    QUELT_X11_FUNCTIONS(QUELT_RESOLVE)
+#undef QUELT_RESOLVE
+    return a;
+  }();
+  return api;
+}
+
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a requestor that vanished
 int ExitOnIoError(Display*) { _exit(0); }                // the display went away
 
@@ -81,32 +105,32 @@ class Owner {
     textPlainUtf8_ = Intern("text/plain;charset=utf-8");
     png_ = Intern("image/png");
     // Chunks stay well under the largest request the server takes.
-    long maxRequest = XExtendedMaxRequestSize(d_);
-    if (maxRequest == 0) maxRequest = XMaxRequestSize(d_);
+    long maxRequest = Xlib().XExtendedMaxRequestSize(d_);
+    if (maxRequest == 0) maxRequest = Xlib().XMaxRequestSize(d_);
     chunk_ = static_cast<size_t>(maxRequest) * 4 - 1024;
     if (chunk_ > 256 * 1024) chunk_ = 256 * 1024;
   }
 
   // Takes the selection; returns false when the server gives it to somebody else.
   bool Take() {
-    window_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), -10, -10, 1, 1, 0, 0, 0);
-    XSelectInput(d_, window_, PropertyChangeMask);
+    window_ = Xlib().XCreateSimpleWindow(d_, DefaultRootWindow(d_), -10, -10, 1, 1, 0, 0, 0);
+    Xlib().XSelectInput(d_, window_, PropertyChangeMask);
     // The ownership needs a real server time: an empty append to one of our own
     // properties brings one back in its PropertyNotify.
-    XChangeProperty(d_, window_, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    Xlib().XChangeProperty(d_, window_, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent ev;
     do {
-      XWindowEvent(d_, window_, PropertyChangeMask, &ev);
+      Xlib().XWindowEvent(d_, window_, PropertyChangeMask, &ev);
     } while (ev.type != PropertyNotify);
     time_ = ev.xproperty.time;
-    XSetSelectionOwner(d_, clipboard_, window_, time_);
-    return XGetSelectionOwner(d_, clipboard_) == window_;
+    Xlib().XSetSelectionOwner(d_, clipboard_, window_, time_);
+    return Xlib().XGetSelectionOwner(d_, clipboard_) == window_;
   }
 
   [[noreturn]] void Serve() {
     for (;;) {
       XEvent ev;
-      XNextEvent(d_, &ev);
+      Xlib().XNextEvent(d_, &ev);
       switch (ev.type) {
         case SelectionClear:
           if (ev.xselectionclear.selection == clipboard_) _exit(0);
@@ -124,7 +148,7 @@ class Owner {
   }
 
  private:
-  ::Atom Intern(const char* name) { return XInternAtom(d_, name, False); }
+  ::Atom Intern(const char* name) { return Xlib().XInternAtom(d_, name, False); }
 
   std::vector<::Atom> Offered() {
     std::vector<::Atom> t{targets_, timestamp_};
@@ -152,27 +176,27 @@ class Owner {
     if (owned) {
       if (req.target == targets_) {
         auto t = Offered();
-        XChangeProperty(d_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+        Xlib().XChangeProperty(d_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(t.data()), static_cast<int>(t.size()));
         reply.property = property;
       } else if (req.target == timestamp_) {
         long t = static_cast<long>(time_);
-        XChangeProperty(d_, req.requestor, property, XA_INTEGER, 32, PropModeReplace,
+        Xlib().XChangeProperty(d_, req.requestor, property, XA_INTEGER, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&t), 1);
         reply.property = property;
       } else if (const std::string* data = DataFor(req.target)) {
         // TEXT lets the owner choose the encoding: UTF-8.
         ::Atom type = req.target == text_ ? utf8_ : req.target;
         if (data->size() <= chunk_) {
-          XChangeProperty(d_, req.requestor, property, type, 8, PropModeReplace,
+          Xlib().XChangeProperty(d_, req.requestor, property, type, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(data->data()),
                           static_cast<int>(data->size()));
         } else {
           // Too large for one request: announce INCR with a lower bound of the
           // size, then send a chunk each time the requestor deletes the property.
-          XSelectInput(d_, req.requestor, PropertyChangeMask);
+          Xlib().XSelectInput(d_, req.requestor, PropertyChangeMask);
           long size = static_cast<long>(data->size());
-          XChangeProperty(d_, req.requestor, property, incr_, 32, PropModeReplace,
+          Xlib().XChangeProperty(d_, req.requestor, property, incr_, 32, PropModeReplace,
                           reinterpret_cast<unsigned char*>(&size), 1);
           transfers_[{req.requestor, property}] = Transfer{type, 0, false};
         }
@@ -181,8 +205,8 @@ class Owner {
     }
     XEvent out;
     out.xselection = reply;
-    XSendEvent(d_, req.requestor, False, NoEventMask, &out);
-    XFlush(d_);
+    Xlib().XSendEvent(d_, req.requestor, False, NoEventMask, &out);
+    Xlib().XFlush(d_);
   }
 
   const std::string* DataFor(::Atom target) const {
@@ -197,18 +221,18 @@ class Owner {
     if (it == transfers_.end()) return;
     Transfer& t = it->second;
     if (t.finished) {  // the requestor took the final empty chunk
-      XSelectInput(d_, requestor, NoEventMask);
+      Xlib().XSelectInput(d_, requestor, NoEventMask);
       transfers_.erase(it);
       return;
     }
     const std::string& data = *DataFor(t.type);
     size_t n = std::min(chunk_, data.size() - t.offset);
-    XChangeProperty(d_, requestor, property, t.type, 8, PropModeReplace,
+    Xlib().XChangeProperty(d_, requestor, property, t.type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data() + t.offset),
                     static_cast<int>(n));
     t.offset += n;
     if (n == 0) t.finished = true;
-    XFlush(d_);
+    Xlib().XFlush(d_);
   }
 
   Display* d_;
@@ -242,14 +266,14 @@ class Owner {
   signal(SIGPIPE, SIG_IGN);
   Tell(syncFd, "P" + std::to_string(getpid()) + "\n");
 
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = Xlib().XOpenDisplay(nullptr);
   if (!d) {
     const char* name = getenv("DISPLAY");
     Tell(syncFd, std::string("Enão foi possível abrir a tela gráfica \"") + (name ? name : "") + "\".\n");
     _exit(1);
   }
-  XSetErrorHandler(IgnoreXError);
-  XSetIOErrorHandler(ExitOnIoError);
+  Xlib().XSetErrorHandler(IgnoreXError);
+  Xlib().XSetIOErrorHandler(ExitOnIoError);
   Owner owner(d, c);
   if (!owner.Take()) {
     Tell(syncFd, "Eoutro programa não liberou a área de transferência.\n");
@@ -263,6 +287,13 @@ class Owner {
 // ------------------------------------- 3. starting the owner and waiting for it
 
 void StartOwner(const Content& c) {
+  // The owner process calls X only through the table: fill it here, where a
+  // missing library can still be reported.
+  try {
+    Xlib();
+  } catch (const vb::Error& e) {
+    Unavailable(e.Description());
+  }
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) Unavailable(std::string("não foi possível criar o canal (") + strerror(errno) + ").");
   std::fflush(nullptr);  // nothing buffered may be written twice
@@ -460,11 +491,17 @@ void Clear() {
   if (HasX()) {
     // Giving the selection to nobody empties it; our own owner, if any, hears of
     // it and exits.
-    Display* d = XOpenDisplay(nullptr);
+    const XlibApi* x = nullptr;
+    try {
+      x = &Xlib();
+    } catch (const vb::Error&) {
+      return;  // no X library: nothing of ours can hold the selection
+    }
+    Display* d = x->XOpenDisplay(nullptr);
     if (!d) return;
-    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), None, CurrentTime);
-    XSync(d, False);
-    XCloseDisplay(d);
+    x->XSetSelectionOwner(d, x->XInternAtom(d, "CLIPBOARD", False), None, CurrentTime);
+    x->XSync(d, False);
+    x->XCloseDisplay(d);
     return;
   }
   if (HasWayland() && OnPath("wl-copy")) {
