@@ -362,7 +362,7 @@ TEST_F(Processo, PdfRunMapsNoLibraryOfTheRarePaths) {
   // The log is real: it names what the program does need.
   ASSERT_NE(log.find("file=libsqlite3.so"), std::string::npos) << log.substr(0, 2000);
   ASSERT_NE(log.find("QueltPdf.dll"), std::string::npos);
-  for (const char* lib : {"libcurl.so", "libcrypto.so"})
+  for (const char* lib : {"libcurl.so", "libcups.so", "libcrypto.so"})
     EXPECT_EQ(log.find(std::string("file=") + lib), std::string::npos) << lib << " was loaded";
   // libX11 still comes in with the drawing library's own dependencies; the
   // program itself must not ask for it.

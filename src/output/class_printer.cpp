@@ -83,13 +83,15 @@ void ClassPrinter::Inicializar(std::shared_ptr<DestinoPDF> objPrinter) {
   isPdfPrinter_ = pdf_ != nullptr;
   scaleMode_ = print::vbTwips;
   if (pdf_) {
-    // The document starts in the font the system printer has.
+    // The document starts in the font the system printer has (asked without
+    // contacting the scheduler: a PDF never needs it).
+    const print::StdFont fonte = print::CurrentPrinterFont();
     try {
-      pdf_->SetFontName(print::CurrentPrinter().FontName());
+      pdf_->SetFontName(fonte.Name);
     } catch (const std::exception&) {
     }
     try {
-      pdf_->SetFontSize(static_cast<float>(print::CurrentPrinter().FontSize()));
+      pdf_->SetFontSize(static_cast<float>(fonte.Size));
     } catch (const std::exception&) {
     }
   }

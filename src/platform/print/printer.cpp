@@ -120,6 +120,11 @@ Printer& CurrentPrinter() {
   return *s.current;
 }
 
+StdFont CurrentPrinterFont() {
+  const PrinterState& s = State();
+  return s.current ? s.current->Font() : StdFont{};
+}
+
 void RefreshPrinters() {
   PrinterState& s = State();
   if (s.current && s.current->DocumentOpen())

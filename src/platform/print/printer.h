@@ -44,6 +44,11 @@ class Printer;
 // DeviceName whose EndDoc raises 482). Always the same object: selecting
 // another printer re-targets it.
 Printer& CurrentPrinter();
+// The font of the current printer, without making one: before the Printer
+// object is first asked for, the font it would start with (Arial 10), and the
+// scheduler is not contacted. For documents that start in the printer's font
+// but are not printed by it (the PDF component).
+StdFont CurrentPrinterFont();
 // Makes the destination whose DeviceName equals deviceName exactly (letter
 // case included) the current printer; returns false and changes nothing when
 // none does. Raises 482 while the current printer has a document open.
