@@ -7,9 +7,14 @@
 
 namespace print {
 
-CairoTarget::~CairoTarget() { ContextChanged(); }
+CairoTarget::~CairoTarget() {
+  // The derived target has drawn or dropped its context already.
+  run_.glyphs.clear();
+  ContextChanged();
+}
 
 void CairoTarget::ContextChanged() {
+  FlushText();
   for (auto& [face, font] : fonts_) cairo_scaled_font_destroy(font);
   fonts_.clear();
   lastFace_ = nullptr;
@@ -39,37 +44,66 @@ cairo_scaled_font_t* CairoTarget::ScaledFontFor(cairo_t* cr, const FontFace& fac
   return font;
 }
 
+void CairoTarget::FlushText() {
+  if (run_.glyphs.empty()) return;
+  cairo_t* cr = run_.cr;
+  if (lastFace_ != run_.face) {
+    cairo_set_scaled_font(cr, ScaledFontFor(cr, *run_.face));
+    lastFace_ = run_.face;
+  }
+  SetSource(cr, run_.color);
+  if (run_.textAware) {
+    cairo_show_text_glyphs(cr, run_.text.data(), static_cast<int>(run_.text.size()), run_.glyphs.data(),
+                           static_cast<int>(run_.glyphs.size()), run_.clusters.data(),
+                           static_cast<int>(run_.clusters.size()), cairo_text_cluster_flags_t(0));
+  } else {
+    cairo_show_glyphs(cr, run_.glyphs.data(), static_cast<int>(run_.glyphs.size()));
+  }
+  run_.text.clear();
+  run_.glyphs.clear();
+  run_.clusters.clear();
+}
+
 void CairoTarget::RenderText(std::string_view text, double x, double y, double width) {
   cairo_t* cr = Context();
   const FontFace& face = Face();
   double baseline = y + face.Ascent();
   if (!fontTransparent_) {
+    FlushText();
     SetSource(cr, backColor_);
     cairo_rectangle(cr, x, y, width, face.Height());
     cairo_fill(cr);
   }
-  SetSource(cr, foreColor_);
   bool textAware = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
   double w = 0;
   if (face.ScaledFont() &&
       face.SimpleGlyphs(text, x, baseline, glyphs_, textAware ? &clusters_ : nullptr, &w)) {
-    if (lastFace_ != &face) {
-      cairo_set_scaled_font(cr, ScaledFontFor(cr, face));
-      lastFace_ = &face;
-    }
+    constexpr size_t kLongestRun = 16384;
+    if (!run_.glyphs.empty() && (run_.cr != cr || run_.face != &face || run_.color != foreColor_ ||
+                                 run_.textAware != textAware || run_.glyphs.size() > kLongestRun ||
+                                 run_.glyphs.back().y != baseline))
+      FlushText();
+    run_.cr = cr;
+    run_.face = &face;
+    run_.color = foreColor_;
+    run_.textAware = textAware;
+    run_.glyphs.insert(run_.glyphs.end(), glyphs_.begin(), glyphs_.end());
     if (textAware) {
-      cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs_.data(),
-                             static_cast<int>(glyphs_.size()), clusters_.data(),
-                             static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t(0));
-    } else {
-      cairo_show_glyphs(cr, glyphs_.data(), static_cast<int>(glyphs_.size()));
+      run_.text.append(text);
+      run_.clusters.insert(run_.clusters.end(), clusters_.begin(), clusters_.end());
     }
   } else {
+    FlushText();
+    SetSource(cr, foreColor_);
     PangoLayout* layout = face.Layout(text);
     cairo_move_to(cr, x, baseline);
     pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
     cairo_new_path(cr);
     lastFace_ = nullptr;  // Pango set its own font on the context
+  }
+  if (font_.Underline || font_.Strikethrough) {
+    FlushText();
+    SetSource(cr, foreColor_);
   }
   if (font_.Underline) {
     cairo_rectangle(cr, x, baseline - face.UnderlinePosition(), width, face.UnderlineThickness());
@@ -114,6 +148,7 @@ bool CairoTarget::ApplyPen(cairo_t* cr) {
 
 void CairoTarget::RenderLine(double x1, double y1, double x2, double y2, Color color, LineKind kind) {
   cairo_t* cr = Context();
+  FlushText();
   double left = std::min(x1, x2), top = std::min(y1, y2);
   double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
   switch (kind) {
@@ -167,6 +202,7 @@ void CairoTarget::RenderCircle(double x, double y, double rx, double ry, Color c
                                bool radiusToStart, bool radiusToEnd) {
   if (rx <= 0 || ry <= 0) return;
   cairo_t* cr = Context();
+  FlushText();
   bool pen = ApplyPen(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_new_path(cr);
@@ -212,6 +248,7 @@ void CairoTarget::RenderCircle(double x, double y, double rx, double ry, Color c
 void CairoTarget::RenderPicture(const Picture& picture, double x, double y, double w, double h,
                                 double sx, double sy, double sw, double sh) {
   cairo_t* cr = Context();
+  FlushText();
   cairo_save(cr);
   cairo_rectangle(cr, std::min(x, x + w), std::min(y, y + h), std::fabs(w), std::fabs(h));
   cairo_clip(cr);

@@ -36,6 +36,7 @@ void PictureBox::PaintBackground(cairo_t* cr) const {
 }
 
 void PictureBox::Resize(int pw, int ph) {
+  FlushText();  // the old pixels are copied over
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
@@ -83,6 +84,7 @@ void PictureBox::SetAutoSize(bool v) {
 }
 
 void PictureBox::SetPicture(const print::Picture& p) {
+  FlushText();
   picture_ = p;
   if (autoSize_ && picture_) {
     // The new size starts from the picture alone.
@@ -94,9 +96,14 @@ void PictureBox::SetPicture(const print::Picture& p) {
   }
 }
 
-void PictureBox::RenderCls() { PaintBackground(cr_); }
+void PictureBox::RenderCls() {
+  FlushText();
+  PaintBackground(cr_);
+}
 
 print::Picture PictureBox::Image() const {
+  // Text drawn is part of the picture even while it waits to go to Cairo.
+  const_cast<PictureBox*>(this)->FlushText();
   cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw_, ph_);
   cairo_t* cr = cairo_create(copy);
   if (autoRedraw_) {
@@ -114,6 +121,7 @@ print::Picture PictureBox::Image() const {
 
 std::uint32_t PictureBox::PixelAt(int px, int py) const {
   if (px < 0 || py < 0 || px >= pw_ || py >= ph_) throw vb::Error(vb::kSubscriptOutOfRange, {}, "PixelAt");
+  const_cast<PictureBox*>(this)->FlushText();
   cairo_surface_flush(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   int stride = cairo_image_surface_get_stride(surface_);

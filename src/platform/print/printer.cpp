@@ -246,6 +246,7 @@ void Printer::SetOrientation(int orientation) {
 // origin at the printable area's corner (a landscape sheet is the portrait one
 // turned a quarter counter-clockwise: its top margin is the portrait's right).
 void Printer::SizeCurrentPage() {
+  FlushText();  // text waiting belongs to the transformation being replaced
   const Media& m = GetMedia();
   bool land = orientation_ == vbPRORLandscape;
   double w = land ? m.height : m.width, h = land ? m.width : m.height;
@@ -286,6 +287,7 @@ cairo_t* Printer::Context() {
 
 void Printer::NewPage() {
   Context();
+  FlushText();
   cairo_show_page(cr_);
   ++page_;
   pageDrawn_ = false;
@@ -315,6 +317,7 @@ void Printer::KillDoc() {
 
 void Printer::EndDoc() {
   if (!DocumentOpen()) return;
+  FlushText();
   cairo_status_t status = cairo_surface_status(surface_);
   CloseDocument();
   std::string path = path_;
