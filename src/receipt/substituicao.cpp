@@ -75,12 +75,64 @@ std::optional<vb::Currency> PrimeiraLinha(const std::string& sql, const char* co
   return valor;
 }
 
-// The first row's column, or the item's column of the same name.
+// The columns of TABELA_PROUF the receipt reads, all three for every product
+// outside the state.
+constexpr const char* kColunasPROUF[] = {"SITUACAO_TRIBUTARIA_ICM_SAIDA_FE", "MARGEM_VALOR_AGREGADO_FE",
+                                         "BASE_ICM_SAIDA_FE"};
+
+// A product's row of TABELA_PROUF as one query reads it for all three columns:
+// nothing when there is no row. Kept per pass with the other answers.
+struct LinhaPROUF {
+  bool lida = false;       // the query for the three columns ran
+  bool existe = false;     // and found a row
+  vb::Variant valores[3];  // in the order of kColunasPROUF
+};
+std::unordered_map<std::string, LinhaPROUF>& LinhasPROUF() {
+  static std::unordered_map<std::string, LinhaPROUF> linhas;
+  return linhas;
+}
+
+// The first row's column, or the item's column of the same name. The three
+// columns of a product come from one query (a long document has thousands of
+// items: one statement per column was most of the cost of its lookups); the
+// values are converted as each is asked, so a value that cannot be converted
+// fails at every ask, as before. If that query cannot run (a table without
+// one of the columns), each column is asked on its own, with the data layer
+// reporting the failure as it always did.
 vb::Currency ValorPROUF(const char* coluna, const dao::Recordset& item, const std::string& codigo,
                         const std::string& uf, bool regime) {
-  const std::string sql = std::string("SELECT ") + coluna + " FROM TABELA_PROUF WHERE CODIGO = '" + Literal(codigo) +
-                          "' AND UF = '" + Literal(uf) + "'" + " AND (REGIME_TRIBUTARIO = " + (regime ? "1" : "0") +
-                          " OR REGIME_TRIBUTARIO = -1)";
+  const std::string onde = " FROM TABELA_PROUF WHERE CODIGO = '" + Literal(codigo) + "' AND UF = '" + Literal(uf) +
+                           "'" + " AND (REGIME_TRIBUTARIO = " + (regime ? "1" : "0") + " OR REGIME_TRIBUTARIO = -1)";
+  int indice = -1;
+  for (int i = 0; i < 3; ++i)
+    if (std::string_view(kColunasPROUF[i]) == coluna) indice = i;
+
+  if (indice >= 0 && data::ExisteCamada()) {
+    auto [linha, nova] = LinhasPROUF().try_emplace(onde);
+    if (nova) {
+      try {
+        const std::string sql = std::string("SELECT ") + kColunasPROUF[0] + ", " + kColunasPROUF[1] + ", " +
+                                kColunasPROUF[2] + onde;
+        data::RecordsetPtr rs = data::Banco().CONSULTA_Carregar(sql, false, true, kTempo);
+        if (rs) {
+          if (!rs->Eof()) {
+            for (int i = 0; i < 3; ++i) linha->second.valores[i] = (*rs)(kColunasPROUF[i]);
+            linha->second.existe = true;
+          }
+          rs->Close();
+          linha->second.lida = true;
+        }
+      } catch (const std::exception&) {
+        linha->second = LinhaPROUF{};  // asked column by column from now on
+      }
+    }
+    if (linha->second.lida) {
+      if (linha->second.existe) return vb::CCur(linha->second.valores[indice]);
+      return vb::CCur(item(coluna));
+    }
+  }
+
+  const std::string sql = std::string("SELECT ") + coluna + onde;
   if (std::optional<vb::Currency> valor = PrimeiraLinha(sql, coluna, true)) return *valor;
   return vb::CCur(item(coluna));
 }
@@ -109,6 +161,7 @@ bool Tolerado(long numero) { return numero == 94 || numero == 6 || numero == 13;
 
 void pDefinirContextoTributario(const dao::Recordset& cliente) {
   Respostas().clear();
+  LinhasPROUF().clear();
   const std::string ufLocal = config::ConfigBASE().UFLocal;
 
   const vb::Variant uf = cliente("UF");
@@ -129,6 +182,7 @@ void pDefinirContextoTributario(const dao::Recordset& cliente) {
 
 void LimparContextoTributario() {
   Respostas().clear();
+  LinhasPROUF().clear();
   gUFCliente.clear();
   gOperacaoInterna = false;
   gNaoContribuinte = false;

@@ -286,5 +286,26 @@ TEST_F(Substituicao, DatabaseErrors) {
   EXPECT_EQ(1u, Ui().boxes.size());
 }
 
+// The three columns of a product's rule come from one query; a table without
+// one of them still gives the other two, and the missing one fails as it
+// always did: the data layer explains it once, then there is no record set.
+TEST_F(Substituicao, RuleTableWithoutAColumnStillGivesTheOthers) {
+  Contexto(4);
+  auto item = Item("W2");
+  Executar("ALTER TABLE TABELA_PROUF DROP COLUMN BASE_ICM_SAIDA_FE");
+  for (int vez = 0; vez < 2; ++vez) {  // the second ask comes from the pass's answers
+    EXPECT_DOUBLE_EQ(10, fSituacaoTributaria_UF(*item, "W2", "MG", false).ToDouble());
+    EXPECT_DOUBLE_EQ(40, fMargemValorAgregado_UF(*item, "W2", "MG", false).ToDouble());
+  }
+  EXPECT_TRUE(Ui().boxes.empty());
+  try {
+    fBaseICMS_UF(*item, "W2", "MG", false);
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(91, e.Number());
+  }
+  EXPECT_EQ(1u, Ui().boxes.size());
+}
+
 }  // namespace
 }  // namespace receipt
