@@ -157,6 +157,7 @@ void RecordsetCore::DescribeColumns(sqlite3_stmt* stmt) {
 }
 
 void RecordsetCore::StartStream() {
+  readThrough_ = false;
   stmt_.Return();
   rows_.clear();
   single_.clear();
@@ -222,6 +223,7 @@ int64_t RecordsetCore::CurrentRowid() const {
 
 void RecordsetCore::Materialise() {
   if (cursor_ == Cursor::Rows) return;
+  readThrough_ = false;
   int64_t locate = 0;
   bool byRowid = false;
   if (cursor_ == Cursor::Single && offset_) {
@@ -282,6 +284,7 @@ void RecordsetCore::MoveNext() {
         eof_ = true;
         current_.clear();
         cursor_ = Cursor::None;
+        readThrough_ = true;
         return;
       }
       visited_ = std::max(visited_, pos_ + 1);
@@ -328,6 +331,16 @@ void RecordsetCore::MoveFirst() {
     return;
   }
   if (cursor_ == Cursor::Stream && pos_ == 0) return;
+  if ((cursor_ == Cursor::Stream && pos_ > 0) || (cursor_ == Cursor::None && readThrough_)) {
+    // Read (at least in part) and now again from the start: a result read
+    // twice is usually read more (counted, moved to its end, read again), so
+    // this time its rows are kept and the query does not run again each time.
+    Materialise();
+    if (rows_.empty()) Raise(kNoCurrentRecord, {}, "Recordset");
+    pos_ = 0;
+    eof_ = bof_ = deleted_ = false;
+    return;
+  }
   StartStream();
   if (eof_) Raise(kNoCurrentRecord, {}, "Recordset");
 }
@@ -581,6 +594,7 @@ void RecordsetCore::Seek(std::string_view comparison, const std::vector<vb::Vari
   stmt_.Return();
   rows_.clear();
   deleted_ = false;
+  readThrough_ = false;
   if (conn_->Step(st.get(), Activity::Read, source_.table)) {
     single_ = ReadRow(st.get());
     cursor_ = Cursor::Single;

@@ -119,6 +119,7 @@ class RecordsetCore {
   Row single_;
   Row current_;             // the stream's current row
   bool streamDone_ = false;  // the stream's statement is back: current_ is its last row
+  bool readThrough_ = false;  // the stream was read from its first row past its last
   long pos_ = -1;
   long visited_ = 0;
   bool eof_ = true;
