@@ -1,5 +1,6 @@
 #include "pdf_fonts.h"
 
+#include <hb-ot.h>
 #include <pango/pangocairo.h>
 #include <strings.h>
 
@@ -167,14 +168,7 @@ Face::Face(const std::string& family, double sizePoints, bool bold, bool italic)
     PangoFontDescription* actual = pango_font_describe(font_);
     if (const char* f = pango_font_description_get_family(actual)) actualFamily_ = f;
     pango_font_description_free(actual);
-    PangoFontMetrics* fm = pango_font_get_metrics(font_, m.lang);
-    ascent_ = pango_font_metrics_get_ascent(fm) / double(PANGO_SCALE);
-    descent_ = pango_font_metrics_get_descent(fm) / double(PANGO_SCALE);
-    underlinePos_ = pango_font_metrics_get_underline_position(fm) / double(PANGO_SCALE);
-    underlineThick_ = pango_font_metrics_get_underline_thickness(fm) / double(PANGO_SCALE);
-    strikePos_ = pango_font_metrics_get_strikethrough_position(fm) / double(PANGO_SCALE);
-    strikeThick_ = pango_font_metrics_get_strikethrough_thickness(fm) / double(PANGO_SCALE);
-    pango_font_metrics_unref(fm);
+    ReadMetrics(font_);
     scaledFont_ = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font_));
     if (scaledFont_) cairo_scaled_font_reference(scaledFont_);
   }
@@ -188,6 +182,29 @@ Face::Face(const std::string& family, double sizePoints, bool bold, bool italic)
   for (char32_t c = 0xA0; c <= 0xFF; ++c)
     if (!NeedsPango(c)) latin += c;
   if (scaledFont_) Learn(latin);
+}
+
+// The figures pango_font_get_metrics gives, read the way Pango reads them from
+// the font's HarfBuzz tables. Pango's call also lays out a sample sentence in a
+// context of its own to estimate character widths, which loads and sorts the
+// family's fonts a second time: about half of what a new face costs, for
+// widths this component never asks for.
+void Face::ReadMetrics(PangoFont* font) {
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_font_extents_t e{};
+  hb_font_get_extents_for_direction(hb, HB_DIRECTION_LTR, &e);
+  // Pango's defaults where the font has no figure (or a zero one).
+  auto position = [hb](hb_ot_metrics_tag_t tag, hb_position_t fallback) {
+    hb_position_t p = 0;
+    return hb_ot_metrics_get_position(hb, tag, &p) && p != 0 ? p : fallback;
+  };
+  const hb_position_t ascent = e.ascender;
+  ascent_ = ascent / double(PANGO_SCALE);
+  descent_ = -e.descender / double(PANGO_SCALE);
+  underlinePos_ = position(HB_OT_METRICS_TAG_UNDERLINE_OFFSET, -PANGO_SCALE) / double(PANGO_SCALE);
+  underlineThick_ = position(HB_OT_METRICS_TAG_UNDERLINE_SIZE, PANGO_SCALE) / double(PANGO_SCALE);
+  strikePos_ = position(HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, ascent / 2) / double(PANGO_SCALE);
+  strikeThick_ = position(HB_OT_METRICS_TAG_STRIKEOUT_SIZE, PANGO_SCALE) / double(PANGO_SCALE);
 }
 
 void Face::Learn(const std::u32string& chars) const {
@@ -205,17 +222,26 @@ void Face::Learn(const std::u32string& chars) const {
     Glyph g;
   };
   std::vector<Seen> seen(chars.size());
-  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
-  for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
-    auto* run = static_cast<PangoGlyphItem*>(r->data);
-    bool primary = run->item->analysis.font == font_;
-    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-      size_t byte = run->item->offset + run->glyphs->log_clusters[i];
+  // Itemized and shaped as a layout of the text would be, but without the
+  // layout: a layout's line asks for the font's metrics (see ReadMetrics).
+  Measuring& m = M();
+  PangoAttrList* attrs = pango_attr_list_copy(m.attrs);
+  pango_attr_list_insert_before(attrs, pango_attr_font_desc_new(desc_));
+  GList* items = pango_itemize_with_base_dir(m.ctx, PANGO_DIRECTION_LTR, text.data(), 0,
+                                             static_cast<int>(text.size()), attrs, nullptr);
+  PangoGlyphString* shaped = pango_glyph_string_new();
+  for (GList* l = items; l; l = l->next) {
+    auto* item = static_cast<PangoItem*>(l->data);
+    pango_shape_with_flags(text.data() + item->offset, item->length, text.data(),
+                           static_cast<int>(text.size()), &item->analysis, shaped,
+                           PANGO_SHAPE_NONE);
+    bool primary = item->analysis.font == font_;
+    for (int i = 0; i < shaped->num_glyphs; ++i) {
+      size_t byte = item->offset + shaped->log_clusters[i];
       int ci = byte < charAtByte.size() ? charAtByte[byte] : -1;
       if (ci < 0) continue;
       Seen& s = seen[ci];
-      PangoGlyphInfo& gi = run->glyphs->glyphs[i];
+      PangoGlyphInfo& gi = shaped->glyphs[i];
       s.glyphs++;
       s.g.index = gi.glyph;
       s.g.advance = gi.geometry.width;
@@ -225,6 +251,9 @@ void Face::Learn(const std::u32string& chars) const {
         s.ok = false;
     }
   }
+  pango_glyph_string_free(shaped);
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  pango_attr_list_unref(attrs);
   for (size_t i = 0; i < chars.size(); ++i) {
     Glyph g;
     if (seen[i].glyphs == 1 && seen[i].ok) g = seen[i].g;

@@ -68,6 +68,7 @@ class Face {
     static constexpr std::int32_t kSlow = INT32_MIN;
   };
   const Glyph& Lookup(char32_t c) const;
+  void ReadMetrics(PangoFont* font);
   void Learn(const std::u32string& chars) const;
   double PangoWidth(std::string_view utf8) const;
 

@@ -102,6 +102,7 @@ class FontFace {
   const Glyph& Lookup(char32_t c) const;
   // Shapes text with Pango and stores one entry per character that the primary
   // font renders as a single glyph.
+  void ReadMetrics(PangoFont* font);
   void Learn(const std::u32string& chars) const;
 
   std::string actualFamily_;
