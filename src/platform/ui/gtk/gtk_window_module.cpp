@@ -417,14 +417,14 @@ class GtkWindowModule final : public WindowModule {
     if (cursor) g_object_unref(cursor);
   }
 
-  void AddFilters(GtkFileChooser* chooser, const std::string& spec) {
+  void AddFilters(GtkFileChooser* chooser, const std::string& filter) {
     // "Description|pattern;pattern|Description|pattern"
     std::vector<std::string> parts;
     size_t start = 0;
-    while (start <= spec.size() && !spec.empty()) {
-      size_t bar = spec.find('|', start);
-      if (bar == std::string::npos) bar = spec.size();
-      parts.push_back(spec.substr(start, bar - start));
+    while (start <= filter.size() && !filter.empty()) {
+      size_t bar = filter.find('|', start);
+      if (bar == std::string::npos) bar = filter.size();
+      parts.push_back(filter.substr(start, bar - start));
       start = bar + 1;
     }
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
