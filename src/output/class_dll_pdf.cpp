@@ -300,29 +300,26 @@ void ClassDllPDF::Salvar(const std::string& arquivo) {
 
 void ClassDllPDF::KillDoc() { RemoverTemporarios(); }
 
+void ClassDllPDF::ComandoQuatroNumeros(const char* verbo, float a, float b, float c, float d) {
+  comando_.assign(verbo);
+  AcrescentarNumeroDesenho(comando_, a);
+  comando_ += ',';
+  AcrescentarNumeroDesenho(comando_, b);
+  comando_ += ',';
+  AcrescentarNumeroDesenho(comando_, c);
+  comando_ += ',';
+  AcrescentarNumeroDesenho(comando_, d);
+}
+
 void ClassDllPDF::DrawLine(float x1, float y1, float x2, float y2) {
-  comando_.assign("DrawLine:");
-  AcrescentarNumeroDesenho(comando_, x1);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, y1);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, x2);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, y2);
+  ComandoQuatroNumeros("DrawLine:", x1, y1, x2, y2);
   Enviar();
 }
 
 void ClassDllPDF::Retangulo(const char* verbo, float x, float y, float largura, float altura,
                             print::Color& cor) {
   if (cor == -1) cor = FillColor();
-  comando_.assign(verbo);
-  AcrescentarNumeroDesenho(comando_, x);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, y);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, largura);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, altura);
+  ComandoQuatroNumeros(verbo, x, y, largura, altura);
   comando_ += ',';
   vb::AppendInt(comando_, cor);
   Enviar();
@@ -337,14 +334,7 @@ void ClassDllPDF::FillRectangle(float x, float y, float largura, float altura, p
 }
 
 void ClassDllPDF::DrawRoundedRectangle(float x, float y, float largura, float altura) {
-  comando_.assign("DrawRoundedRectangle:");
-  AcrescentarNumeroDesenho(comando_, x);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, y);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, largura);
-  comando_ += ',';
-  AcrescentarNumeroDesenho(comando_, altura);
+  ComandoQuatroNumeros("DrawRoundedRectangle:", x, y, largura, altura);
   Enviar();
 }
 

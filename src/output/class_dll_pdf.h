@@ -166,6 +166,8 @@ class ClassDllPDF final : public DestinoPDF {
   void EscreverPosicao(const char* propriedade, float twips);
   void EscreverTexto(const char* propriedade, std::string_view valor);
   void EscreverFlag(const char* propriedade, bool valor);
+  // Starts comando_ as verbo followed by four drawing numbers "a,b,c,d".
+  void ComandoQuatroNumeros(const char* verbo, float a, float b, float c, float d);
   void Retangulo(const char* verbo, float x, float y, float largura, float altura, print::Color& cor);
   float Medir(const char* verbo, std::string_view texto);
   std::string NovoArquivoImagem();
