@@ -174,8 +174,10 @@ TEST_F(Recibo, ClipboardKeepsThePictureOrThePdfPathAfterTheProgramEnds) {
   Saida alvos = Sh("xclip -o -selection clipboard -t TARGETS");
   EXPECT_NE(alvos.texto.find("image/png"), std::string::npos) << alvos.texto;
   ASSERT_EQ(Sh("xclip -o -selection clipboard -t image/png > '" + *dir_ + "/clip.png'").status, 0);
-  Saida info = Sh("file '" + *dir_ + "/clip.png'");
-  EXPECT_NE(info.texto.find("PNG image data"), std::string::npos) << info.texto;
+  std::ifstream png(*dir_ + "/clip.png", std::ios::binary);
+  std::string assinatura(8, '\0');
+  png.read(assinatura.data(), 8);
+  EXPECT_EQ(assinatura, std::string("\x89PNG\r\n\x1a\n", 8));
 
   // LINK 4: the 80-item order needs several pages.
   ASSERT_EQ(Rodar(*dir_ + "/QUELT.MDB;4;1;0;CLIPBOARD;"), 0);
